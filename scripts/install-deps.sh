@@ -2,7 +2,7 @@
 # Installs the Debian packages fapiao needs, only those that are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libfreexl-dev libsodium-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils

@@ -257,4 +257,4 @@ void TestMainWindow::foreignDatabaseFileLeavesWindowEmptyAndFileUntouched() {
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include "MainWindowTest.moc"

@@ -215,4 +215,4 @@ void InvoiceRulesTest::totals() {
 }
 
 QTEST_APPLESS_MAIN(InvoiceRulesTest)
-#include "tst_InvoiceRules.moc"
+#include "InvoiceRulesTest.moc"

@@ -146,4 +146,4 @@ void LoginRuleTest::notesAfterFifthTick() {
 }
 
 QTEST_GUILESS_MAIN(LoginRuleTest)
-#include "tst_LoginRule.moc"
+#include "LoginRuleTest.moc"

@@ -249,4 +249,4 @@ void LoginWindowsTest::notesSwitchIsStored() {
 }
 
 QTEST_MAIN(LoginWindowsTest)
-#include "tst_LoginWindows.moc"
+#include "LoginWindowsTest.moc"

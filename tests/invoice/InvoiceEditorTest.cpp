@@ -188,4 +188,4 @@ void InvoiceEditorTest::pickedDateWritesBothColumns() {
 }
 
 QTEST_MAIN(InvoiceEditorTest)
-#include "tst_InvoiceEditor.moc"
+#include "InvoiceEditorTest.moc"

@@ -403,4 +403,4 @@ void InvoiceRegisterTest::twoConnectionsNeverShareACid() {
 }
 
 QTEST_MAIN(InvoiceRegisterTest)
-#include "tst_InvoiceRegister.moc"
+#include "InvoiceRegisterTest.moc"

@@ -71,4 +71,4 @@ void PasswdCommandTest::failures() {
 }
 
 QTEST_GUILESS_MAIN(PasswdCommandTest)
-#include "tst_PasswdCommand.moc"
+#include "PasswdCommandTest.moc"

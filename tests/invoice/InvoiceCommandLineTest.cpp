@@ -103,4 +103,4 @@ void InvoiceCommandLineTest::listRefusesBadArguments() {
 }
 
 QTEST_MAIN(InvoiceCommandLineTest)
-#include "tst_InvoiceCommandLine.moc"
+#include "InvoiceCommandLineTest.moc"

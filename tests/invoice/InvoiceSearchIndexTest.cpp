@@ -142,4 +142,4 @@ void InvoiceSearchIndexTest::indexedListStaysEditable() {
 }
 
 QTEST_MAIN(InvoiceSearchIndexTest)
-#include "tst_InvoiceSearchIndex.moc"
+#include "InvoiceSearchIndexTest.moc"
