@@ -19,6 +19,9 @@ const QStringList HAlignNames = {QStringLiteral("left"), QStringLiteral("center"
                                  QStringLiteral("right"), QStringLiteral("justify")};
 const QStringList VAlignNames = {QStringLiteral("top"), QStringLiteral("center"),
                                  QStringLiteral("bottom")};
+const QStringList BandKindNames = {QStringLiteral("page-header"), QStringLiteral("column-header"),
+                                   QStringLiteral("detail"), QStringLiteral("summary"),
+                                   QStringLiteral("page-footer")};
 const QList<QPair<int, QChar>> FrameLetters = {{ReportObject::FrameLeft, u'l'},
                                                {ReportObject::FrameTop, u't'},
                                                {ReportObject::FrameRight, u'r'},
@@ -144,6 +147,14 @@ void writePage(QXmlStreamWriter& w, const ReportPage& p) {
     w.writeAttribute(QStringLiteral("margin-top"), lengthText(p.marginTop));
     w.writeAttribute(QStringLiteral("margin-right"), lengthText(p.marginRight));
     w.writeAttribute(QStringLiteral("margin-bottom"), lengthText(p.marginBottom));
+    for (const ReportBand& band : p.bands) {
+        w.writeEmptyElement(QStringLiteral("band"));
+        w.writeAttribute(QStringLiteral("kind"), BandKindNames.at(int(band.kind)));
+        w.writeAttribute(QStringLiteral("top"), lengthText(band.top));
+        w.writeAttribute(QStringLiteral("height"), lengthText(band.height));
+        if (!band.dataSet.isEmpty())
+            w.writeAttribute(QStringLiteral("dataset"), band.dataSet);
+    }
     ObjectWriter objects(w);
     for (const ReportObject& o : p.objects)
         objects.write(o);
@@ -273,9 +284,25 @@ private:
         p.marginTop = length("margin-top", d.marginTop);
         p.marginRight = length("margin-right", d.marginRight);
         p.marginBottom = length("margin-bottom", d.marginBottom);
-        while (r_.readNextStartElement())
-            p.objects.append(readObject());
+        while (r_.readNextStartElement()) {
+            if (r_.name() == QLatin1String("band"))
+                p.bands.append(readBand());
+            else
+                p.objects.append(readObject());
+        }
         return p;
+    }
+
+    ReportBand readBand() {
+        ReportBand b;
+        b.kind = ReportBand::Kind(choice("kind", BandKindNames, int(b.kind)));
+        b.top = length("top", 0);
+        b.height = length("height", 0);
+        if (b.height < 0)
+            fail(QStringLiteral("带区高度不能为负"));
+        b.dataSet = attr("dataset");
+        r_.skipCurrentElement();
+        return b;
     }
 
     ReportObject readObject() {
@@ -336,7 +363,10 @@ QByteArray LayoutXml::write(const ReportLayout& layout) {
     w.setAutoFormattingIndent(1);
     w.writeStartDocument();
     w.writeStartElement(QLatin1String(RootElement));
-    w.writeAttribute(QStringLiteral("version"), QString::number(Version));
+    // Files without bands stay readable by programs that know no bands.
+    const bool banded = std::any_of(layout.pages.begin(), layout.pages.end(),
+                                    [](const ReportPage& p) { return !p.bands.isEmpty(); });
+    w.writeAttribute(QStringLiteral("version"), QString::number(banded ? Version : 1));
     for (const ReportPage& page : layout.pages)
         writePage(w, page);
     w.writeEndElement();

@@ -9,10 +9,11 @@
 // one <text>, <picture>, <line> or <rectangle> element per object, in drawing order. Lengths
 // are written in millimetres with at most one decimal; an attribute that is absent has the
 // default of ReportPage/ReportObject, so files stay short and read back exactly. Text lines are
-// <l> children, picture bytes a base64 <image> child.
+// <l> children, picture bytes a base64 <image> child. Version 2 adds <band> elements; a file
+// without bands is still written as version 1.
 class LayoutXml {
 public:
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
     static constexpr const char* RootElement = "fapiao-layout";
 
     static QByteArray write(const ReportLayout& layout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportBand.h"
 #include "ReportObject.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 //
 // paperWidth/paperHeight are the page as it is printed (landscape pages are wider than high);
 // orientation only tells the printer how to feed the sheet. All lengths are tenths of a mm.
+// A page with bands is a banded report page: it prints as many sheets as its data needs.
 // Objects are placed from the margin corner: with marginLeft = -120 (-12 mm) an object at
 // left = 1650 (165 mm) prints 153 mm from the paper's left edge. Margins may be negative.
 class ReportPage {
@@ -24,6 +26,7 @@ public:
     int marginRight = 100;
     int marginBottom = 100;
     QList<ReportObject> objects;
+    QList<ReportBand> bands; // in any order; none for a fixed single-sheet page
 
     QSizeF paperSizeMm() const { return QSizeF(paperWidth / 10.0, paperHeight / 10.0); }
 

@@ -1,6 +1,8 @@
 #include "ReportRenderer.h"
 
+#include "BandPagination.h"
 #include "DisplayFormat.h"
+#include "ReportExpression.h"
 
 namespace {
 
@@ -39,10 +41,11 @@ int alignmentOf(const ReportObject& o) {
     return flags;
 }
 
-RenderedText textItem(const ReportObject& o, QPointF origin) {
+RenderedText textItem(const ReportObject& o, QPointF origin, const ExpressionScope* scope) {
     RenderedText t;
     t.rectMm = boxMm(o, origin);
-    t.text = DisplayFormat::apply(o.displayFormat, o.text());
+    const QString text = scope ? ReportExpression::expand(o.text(), *scope) : o.text();
+    t.text = DisplayFormat::apply(o.displayFormat, text);
     t.fontFamily = o.fontFamily;
     t.fontSizePt = o.fontSizePt;
     t.bold = o.bold;
@@ -57,47 +60,106 @@ RenderedText textItem(const ReportObject& o, QPointF origin) {
     return t;
 }
 
+void appendObject(RenderedPage& out, const ReportObject& o, QPointF origin,
+                  ReportRenderer::Target target, const ExpressionScope* scope) {
+    if (!o.visible || (target == ReportRenderer::Target::Paper && !o.printable))
+        return;
+    switch (o.kind) {
+    case ReportObject::Kind::Text:
+        if (!o.lines.isEmpty() || o.frameSides != ReportObject::NoFrame)
+            out.items.append(textItem(o, origin, scope));
+        break;
+    case ReportObject::Kind::Picture: {
+        const QImage image = QImage::fromData(o.imageData);
+        if (!image.isNull())
+            out.items.append(RenderedImage{boxMm(o, origin), image, o.keepAspect});
+        break;
+    }
+    case ReportObject::Kind::Line: {
+        const QRectF box = boxMm(o, origin);
+        out.items.append(RenderedLine{box.topLeft(),
+                                      box.topLeft() + QPointF(box.width(), box.height()),
+                                      o.penWidthPt, o.penColor});
+        break;
+    }
+    case ReportObject::Kind::Rectangle:
+        out.items.append(
+            RenderedRectangle{boxMm(o, origin), o.penWidthPt, o.penColor, o.fillColor});
+        break;
+    }
+}
+
+RenderedPage blankSheet(const ReportPage& page) {
+    RenderedPage out;
+    out.paperMm = page.paperSizeMm();
+    out.landscape = page.orientation == ReportPage::Orientation::Landscape;
+    return out;
+}
+
+// The band each object belongs to (the first whose stripe holds its top edge), -1 for none.
+QList<int> bandOfEachObject(const ReportPage& page) {
+    QList<int> bandOf(page.objects.size(), -1);
+    for (int i = 0; i < page.objects.size(); ++i)
+        for (int b = 0; b < page.bands.size(); ++b)
+            if (page.bands[b].holds(page.objects[i].top)) {
+                bandOf[i] = b;
+                break;
+            }
+    return bandOf;
+}
+
+QList<RenderedPage> renderBanded(const ReportPage& page, ReportRenderer::Target target,
+                                 const ReportData& data) {
+    const QList<QList<PlacedBand>> sheets = BandPagination::paginate(page, data);
+    const QList<int> bandOf = bandOfEachObject(page);
+    QList<QList<int>> objectsOfBand(page.bands.size());
+    QList<int> unbanded;
+    for (int i = 0; i < bandOf.size(); ++i)
+        (bandOf[i] < 0 ? unbanded : objectsOfBand[bandOf[i]]).append(i);
+
+    QHash<QString, QString> aggregates;
+    ExpressionScope scope{&data, {}, -1, 0, int(sheets.size()), &aggregates};
+    const QPointF margin(page.marginLeft / 10.0, page.marginTop / 10.0);
+    QList<RenderedPage> out;
+    out.reserve(sheets.size());
+    for (const QList<PlacedBand>& sheet : sheets) {
+        RenderedPage rendered = blankSheet(page);
+        ++scope.page;
+        scope.rowDataSet.clear();
+        scope.row = -1;
+        for (int i : unbanded)
+            appendObject(rendered, page.objects[i], margin, target, &scope);
+        for (const PlacedBand& placed : sheet) {
+            const ReportBand& band = page.bands[placed.band];
+            scope.rowDataSet = band.dataSet;
+            scope.row = placed.row;
+            const QPointF origin(margin.x(), margin.y() + (placed.y - band.top) / 10.0);
+            for (int i : objectsOfBand[placed.band])
+                appendObject(rendered, page.objects[i], origin, target, &scope);
+        }
+        out.append(std::move(rendered));
+    }
+    return out;
+}
+
 } // namespace
 
-QList<RenderedPage> ReportRenderer::render(const ReportLayout& layout, Target target) {
+QList<RenderedPage> ReportRenderer::render(const ReportLayout& layout, Target target,
+                                           const ReportData& data) {
     QList<RenderedPage> pages;
-    pages.reserve(layout.pages.size());
-    for (const ReportPage& page : layout.pages)
-        pages.append(renderPage(page, target));
+    for (const ReportPage& page : layout.pages) {
+        if (page.bands.isEmpty())
+            pages.append(renderPage(page, target));
+        else
+            pages.append(renderBanded(page, target, data));
+    }
     return pages;
 }
 
 RenderedPage ReportRenderer::renderPage(const ReportPage& page, Target target) {
-    RenderedPage out;
-    out.paperMm = page.paperSizeMm();
-    out.landscape = page.orientation == ReportPage::Orientation::Landscape;
+    RenderedPage out = blankSheet(page);
     const QPointF origin(page.marginLeft / 10.0, page.marginTop / 10.0);
-    for (const ReportObject& o : page.objects) {
-        if (!o.visible || (target == Target::Paper && !o.printable))
-            continue;
-        switch (o.kind) {
-        case ReportObject::Kind::Text:
-            if (!o.lines.isEmpty() || o.frameSides != ReportObject::NoFrame)
-                out.items.append(textItem(o, origin));
-            break;
-        case ReportObject::Kind::Picture: {
-            const QImage image = QImage::fromData(o.imageData);
-            if (!image.isNull())
-                out.items.append(RenderedImage{boxMm(o, origin), image, o.keepAspect});
-            break;
-        }
-        case ReportObject::Kind::Line: {
-            const QRectF box = boxMm(o, origin);
-            out.items.append(RenderedLine{box.topLeft(),
-                                          box.topLeft() + QPointF(box.width(), box.height()),
-                                          o.penWidthPt, o.penColor});
-            break;
-        }
-        case ReportObject::Kind::Rectangle:
-            out.items.append(
-                RenderedRectangle{boxMm(o, origin), o.penWidthPt, o.penColor, o.fillColor});
-            break;
-        }
-    }
+    for (const ReportObject& o : page.objects)
+        appendObject(out, o, origin, target, nullptr);
     return out;
 }

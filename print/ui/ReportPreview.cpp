@@ -28,8 +28,10 @@ const QList<double> ZoomSteps = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0}
 
 } // namespace
 
-ReportPreview::ReportPreview(const ReportLayout& filled, PrinterOffsets offsets, QWidget* parent)
-    : QDialog(parent), layout_(filled), offsets_(offsets), printer_(QPrinter::HighResolution) {
+ReportPreview::ReportPreview(const ReportLayout& filled, PrinterOffsets offsets, QWidget* parent,
+                             ReportData data)
+    : QDialog(parent), layout_(filled), data_(std::move(data)), offsets_(offsets),
+      printer_(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -125,8 +127,8 @@ void ReportPreview::buildToolBar() {
 }
 
 void ReportPreview::rerender() {
-    pages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Paper);
-    screenPages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Screen);
+    pages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Paper, data_);
+    screenPages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Screen, data_);
     showPage(std::clamp(current_, 0, std::max(0, int(pages_.size()) - 1)));
 }
 

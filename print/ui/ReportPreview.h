@@ -2,6 +2,7 @@
 
 #include "PrinterOffsets.h"
 #include "RenderedPage.h"
+#include "ReportData.h"
 #include "ReportLayout.h"
 
 #include <QDialog>
@@ -24,7 +25,9 @@ class ReportPreview : public QDialog {
 public:
     enum class ZoomMode { FitWidth, FitPage, Fixed };
 
-    ReportPreview(const ReportLayout& filled, PrinterOffsets offsets, QWidget* parent = nullptr);
+    // `data` fills a banded report (rows and variables); page setup lays it out anew.
+    ReportPreview(const ReportLayout& filled, PrinterOffsets offsets, QWidget* parent = nullptr,
+                  ReportData data = {});
     ~ReportPreview() override;
 
     // The pages as they print and export.
@@ -63,6 +66,7 @@ private:
     void editOffsets();
 
     ReportLayout layout_;
+    ReportData data_;
     PrinterOffsets offsets_;
     QList<RenderedPage> pages_;       // as printed and exported
     QList<RenderedPage> screenPages_; // the same with the objects that show on screen only

@@ -257,6 +257,14 @@ void LayoutTest::loadFailures_data() {
     QTest::newRow("unknown object")
         << QByteArray("<fapiao-layout version=\"1\"><page><chart/></page></fapiao-layout>")
         << "<chart>";
+    QTest::newRow("negative band height")
+        << QByteArray("<fapiao-layout version=\"2\"><page><band kind=\"detail\" height=\"-5\"/>"
+                      "</page></fapiao-layout>")
+        << "带区高度不能为负";
+    QTest::newRow("unknown band kind")
+        << QByteArray("<fapiao-layout version=\"2\"><page><band kind=\"group\"/></page>"
+                      "</fapiao-layout>")
+        << "“group”无效";
     QTest::newRow("truncated") << QByteArray("<fapiao-layout version=\"1\"><page><text name=\"a\">")
                                << "已损坏";
 }

@@ -1,0 +1,98 @@
+#include "ReportExpression.h"
+
+#include "Currency.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace {
+
+QString columnSum(const ReportDataSet& set, int column) {
+    Currency exact;
+    long double approximate = 0; // used only when the exact sum would overflow
+    bool overflow = false;
+    for (const QStringList& row : set.rows) {
+        const std::optional<Currency> v = Currency::parse(row.value(column));
+        if (!v)
+            continue;
+        approximate += v->toLongDouble();
+        std::int64_t units = 0;
+        if (__builtin_add_overflow(exact.units(), v->units(), &units))
+            overflow = true;
+        else
+            exact = Currency::fromUnits(units);
+    }
+    return overflow ? QString::number(double(approximate), 'f', 4) : exact.toPlainString();
+}
+
+std::optional<QString> aggregate(const QString& function, const QString& argument,
+                                 const ReportData& data) {
+    const QString setName = argument.section(u'.', 0, 0).trimmed();
+    const ReportDataSet* set = data.dataSet(setName);
+    if (!set)
+        return std::nullopt;
+    if (function.compare(u"count", Qt::CaseInsensitive) == 0)
+        return QString::number(set->rows.size());
+    const int column = set->columnIndex(argument.section(u'.', 1).trimmed());
+    if (column < 0)
+        return std::nullopt;
+    return columnSum(*set, column);
+}
+
+std::optional<QString> field(const QString& expression, const ExpressionScope& scope) {
+    const QString setName = expression.section(u'.', 0, 0).trimmed();
+    const ReportDataSet* set = scope.data->dataSet(setName);
+    if (!set)
+        return std::nullopt;
+    const int column = set->columnIndex(expression.section(u'.', 1).trimmed());
+    if (column < 0)
+        return std::nullopt;
+    // Outside the set's detail band there is no current row: the field prints empty.
+    if (scope.rowDataSet.compare(setName, Qt::CaseInsensitive) != 0 || scope.row < 0 ||
+        scope.row >= set->rows.size())
+        return QString();
+    return set->rows[scope.row].value(column);
+}
+
+std::optional<QString> value(const QString& expression, const ExpressionScope& scope) {
+    static const QRegularExpression call(QStringLiteral(R"(^(count|sum)\s*\((.*)\)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (expression.compare(u"page", Qt::CaseInsensitive) == 0)
+        return QString::number(scope.page);
+    if (expression.compare(u"pages", Qt::CaseInsensitive) == 0)
+        return QString::number(scope.pages);
+    if (!scope.data)
+        return std::nullopt;
+    if (const auto m = call.match(expression); m.hasMatch()) {
+        const QString key = expression.toLower();
+        if (scope.aggregates && scope.aggregates->contains(key))
+            return scope.aggregates->value(key);
+        const auto result = aggregate(m.captured(1), m.captured(2).trimmed(), *scope.data);
+        if (result && scope.aggregates)
+            scope.aggregates->insert(key, *result);
+        return result;
+    }
+    if (expression.contains(u'.'))
+        return field(expression, scope);
+    if (scope.data->hasVariable(expression))
+        return scope.data->variable(expression);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ReportExpression::expand(const QString& text, const ExpressionScope& scope) {
+    QString out;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(u'[', from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
+        if (close < 0)
+            break;
+        out += text.mid(from, open - from);
+        const auto v = value(text.mid(open + 1, close - open - 1).trimmed(), scope);
+        out += v ? *v : text.mid(open, close - open + 1);
+        from = close + 1;
+    }
+    return out + text.mid(from);
+}
