@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CalcCommand.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DbError.h"
@@ -9,6 +10,7 @@
 #include "InvoicePrintSource.h"
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
+#include "ReportCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,11 +119,21 @@ int passwd(const Parsed& p, const QString& folder, QTextStream& out, QTextStream
     return PasswdCommand::run(db.connection(), p.rest, out, err);
 }
 
+int report(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    Database db(folder, Database::Creation::ExistingOnly);
+    return ReportCommand::run(db.connection(), folder, p.rest, out, err);
+}
+
+int calc(const Parsed& p, const QString&, QTextStream& out, QTextStream& err) {
+    return CalcCommand::run(p.rest, out, err);
+}
+
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), init},     {QStringLiteral("check"), check},
         {QStringLiteral("list"), list},     {QStringLiteral("print"), print},
-        {QStringLiteral("passwd"), passwd},
+        {QStringLiteral("passwd"), passwd}, {QStringLiteral("report"), report},
+        {QStringLiteral("calc"), calc},
     };
     return table;
 }
@@ -142,7 +154,11 @@ QString usage() {
         "列出发票：cid、发票号码、开票日期、购货单位名称、小写金额、是否收款\n"
         "  print --layout p108|pa4108|p84|pa484 (--invoice 号码 | --cid 编号) --pdf 文件\n"
         "                            按版式把发票输出为 PDF\n"
-        "  passwd 用户               从标准输入读入新密码并保存其散列值\n");
+        "  passwd 用户               从标准输入读入新密码并保存其散列值\n"
+        "  report summary|unpaid [--from 日期] [--to 日期] [--buyer 购货单位] --pdf 文件\n"
+        "                            收款情况报表（发票汇总 / 未收款发票）输出为 PDF\n"
+        "  calc to-net|to-gross [--rate 税率] [--] 数值...\n"
+        "                            含税价与不含税价换算，一行一个结果\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "DateText.h"
 #include "DbError.h"
 #include "SqlLexer.h"
 
@@ -198,6 +199,15 @@ QString SqlDialect::strFunction(const QString& argument) const {
                               "CAST(CAST(%1 AS NUMERIC) AS TEXT))")
             .arg(argument);
     return QStringLiteral("(CASE WHEN %1 < 0 THEN '' ELSE ' ' END || %1)").arg(number);
+}
+
+QVariant SqlDialect::dateParameter(const QString& text) const {
+    const std::optional<QDate> date = DateText::parse(text);
+    if (!date)
+        throw DbError(QStringLiteral("“%1”不是有效的日期（可写作 2026-03-05、2026/3/5 或 "
+                                     "2026年3月5日）")
+                          .arg(text));
+    return *date;
 }
 
 namespace {

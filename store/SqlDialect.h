@@ -57,6 +57,11 @@ public:
     // Jet's Str(x): the number x as text, with a blank in front when it is not negative.
     QString strFunction(const QString& argument) const;
 
+    // A text to be compared with a date column, as Jet converts it: the value to bind (a date,
+    // which both engines compare by day). Reads the forms of DateText; throws DbError quoting
+    // the text for anything else.
+    QVariant dateParameter(const QString& text) const;
+
 private:
     Engine engine_;
 };

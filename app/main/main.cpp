@@ -1,21 +1,24 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
 #include "FontSubstitutions.h"
 #include "FrameWindow.h"
 #include "TForm1.h"
+#include "TForm2.h"
 #include "TepassForm.h"
 #include "Thintform.h"
+#include "TjsForm.h"
 #include "TloginForm.h"
 #include "TtsForm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextStream>
-#include <QFile>
 #include <cstdio>
 #include <unistd.h>
 
@@ -61,14 +64,15 @@ void createWindows(TForm1& main) {
     };
     const QList<QPair<QString, QDialog*>> windows = {
         {"TloginForm", new TloginForm(main.userqry(), &main)},
-        {"TForm2", frame("TForm2", "收款情况打印")},
+        {"TForm2", new TForm2(main.cnn() ? main.cnn()->connection() : QSqlDatabase(),
+                              main.dataFolder(), &main)},
         {"Tghdwform",
          frame("Tghdwform", "购货单位----导入Excel资料格式及资料页名称要求，请看帮助")},
         {"Txhdwform",
          frame("Txhdwform", "销货单位----导入Excel资料格式及资料页名称要求，请看帮助")},
         {"Thintform", new Thintform(&main)},
         {"TSpForm", frame("TSpForm", "商品资料----导入Excel资料格式及资料页名称要求，请看帮助")},
-        {"TjsForm", frame("TjsForm", "价税计算")},
+        {"TjsForm", new TjsForm(&main)},
         {"TtsForm", new TtsForm(main.userqry(), &main)},
         {"TepassForm", new TepassForm(main.userqry(), &main)}};
     for (const auto& [name, window] : windows)

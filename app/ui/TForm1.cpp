@@ -235,7 +235,6 @@ QWidget* TForm1::buildHeaderPanel() {
     priceRow->addWidget(note);
     auto* calc =
         named(new QPushButton(QStringLiteral("价税计算"), panel), QStringLiteral("SpeedButton4"));
-    calc->setVisible(false);
     priceRow->addWidget(calc);
     priceRow->addStretch();
     grid->addLayout(priceRow, 5, 0, 1, 7);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CollectionReport.h"
+#include "ReportLayout.h"
+
+#include <QStringList>
+
+// The collection report templates delivered with the program, sk.prt (summary) and wsk.prt
+// (unpaid), made in the data folder when missing and never overwritten, so a template adjusted in
+// the designer stays. A4 portrait: title and date range on every page, column titles, one line
+// per invoice (number and buyer, amount with two decimals and grouped thousands), the count and
+// total after the last line, "第 N 页 / 共 M 页" at the foot.
+class CollectionTemplates {
+public:
+    // Writes each missing template; returns the files written. Throws DbError when one cannot
+    // be written.
+    static QStringList ensure(const QString& folder);
+    static ReportLayout make(CollectionReport::Kind kind);
+};

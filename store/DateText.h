@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// Dates as a Chinese user types and reads them. The short form is the locale's short date
+// format with the year always in four digits, so a written date reads back as the same day.
+class DateText {
+public:
+    static QString shortFormat(const QLocale& locale = QLocale::system());
+    static QString toShortText(QDate date, const QLocale& locale = QLocale::system());
+    // The locale's short form, yyyy-m-d, yyyy/m/d or yyyy年m月d日 (blanks around allowed);
+    // nullopt for anything else, an impossible day included.
+    static std::optional<QDate> parse(const QString& text,
+                                      const QLocale& locale = QLocale::system());
+};
