@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libfreexl-dev libsodium-dev libxlsxwriter-dev
-  fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils
+  fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

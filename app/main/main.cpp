@@ -1,10 +1,10 @@
+#include "ChineseInterface.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
-#include "FontSubstitutions.h"
 #include "FrameWindow.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -47,7 +47,7 @@ int runCommand(int argc, char** argv, const QStringList& args) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // commands draw PDFs, never windows
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(FAPIAO_VERSION));
-    installFontSubstitutions();
+    ChineseInterface::install(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int code = CommandLine::run(args, QCoreApplication::applicationDirPath(), out, err);
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     FapiaoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fapiao"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FAPIAO_VERSION));
+    ChineseInterface::install(app);
     const QString folder = DataFolder::resolve(QCoreApplication::applicationDirPath(),
                                                CommandLine::dataDirOption(args));
     TForm1 main(folder);
