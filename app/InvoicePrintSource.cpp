@@ -1,6 +1,7 @@
 #include "InvoicePrintSource.h"
 
 #include "DbError.h"
+#include "InvoiceTotals.h"
 #include "RowSet.h"
 #include "ValueText.h"
 
@@ -15,14 +16,31 @@ QHash<QString, QVariant> currentValues(const RowSet& rows) {
     return values;
 }
 
-QHash<QString, QString> shownTexts(const RowSet& rows) {
+} // namespace
+
+QHash<QString, QString> shownHeader(const RowSet& title, const QList<PrintLine>& lines) {
     QHash<QString, QString> texts;
-    for (const QString& column : rows.columns())
-        texts.insert(column, ValueText::display(rows.value(column)));
+    for (const QString& column : title.columns())
+        texts.insert(column, ValueText::display(title.value(column)));
+    texts.insert(QStringLiteral("密码7"), texts.value(QStringLiteral("发票号码")));
+    const PrintTotals sums = PrintTotals::sumOf(lines);
+    const InvoiceTotals totals = InvoiceTotals::fromSums(sums.amount, sums.tax);
+    texts.insert(QStringLiteral("大写金额"), totals.capitals);
+    texts.insert(QStringLiteral("小写金额"), totals.figures);
     return texts;
 }
 
-} // namespace
+InvoicePrintInput assemble(const QHash<QString, QString>& shownHeader,
+                           const QList<PrintLine>& lines, const QString& picturePath,
+                           bool printBackground) {
+    InvoicePrintInput input;
+    input.header = PrintHeader::fromColumns(shownHeader);
+    input.lines = lines;
+    input.totals = PrintTotals::sumOf(input.lines);
+    input.backgroundPicturePath = picturePath;
+    input.printBackground = printBackground;
+    return input;
+}
 
 QList<PrintLine> readLines(RowSet& detailqry) {
     QList<PrintLine> lines;
@@ -48,14 +66,11 @@ InvoicePrintInput fromDatabase(QSqlDatabase db, qint64 cid) {
     RowSet picture(db, QStringLiteral("select * from fpdz"));
     picture.open();
 
-    InvoicePrintInput input;
-    input.header = PrintHeader::fromColumns(shownTexts(title));
-    input.lines = readLines(lines);
-    input.totals = PrintTotals::sumOf(input.lines);
-    input.backgroundPicturePath =
+    const QString picturePath =
         picture.isEmpty() ? QString() : picture.value(QStringLiteral("fpdz")).toString();
-    input.printBackground = title.value(QStringLiteral("是否打印格式")).toBool();
-    return input;
+    const QList<PrintLine> printLines = readLines(lines);
+    return assemble(shownHeader(title, printLines), printLines, picturePath,
+                    title.value(QStringLiteral("是否打印格式")).toBool());
 }
 
 qint64 cidOfInvoiceNumber(QSqlDatabase db, const QString& number) {

@@ -3,6 +3,7 @@
 #include "ChineseDate.h"
 #include "LineArithmetic.h"
 #include "RowSet.h"
+#include "ValueText.h"
 
 namespace {
 const QString Quantity = QStringLiteral("数量");
@@ -12,6 +13,9 @@ const QString Rate = QStringLiteral("税率");
 const QString Tax = QStringLiteral("税额");
 const QString TaxInclusivePrice = QStringLiteral("其它4");
 const QString TaxInclusiveInvoice = QStringLiteral("含税单价");
+const QString Capitals = QStringLiteral("大写金额");
+const QString Figures = QStringLiteral("小写金额");
+const QString Cid = QStringLiteral("cid");
 } // namespace
 
 InvoiceEditor::InvoiceEditor(RowSet* titleqry, RowSet* detailqry, QObject* parent)
@@ -22,6 +26,58 @@ InvoiceEditor::InvoiceEditor(RowSet* titleqry, RowSet* detailqry, QObject* paren
     connect(detailqry_, &RowSet::stateChanged, this, &InvoiceEditor::detaildstDataChange);
     connect(detailqry_, &RowSet::rowRemoved, this, &InvoiceEditor::detaildstDataChange);
     connect(detailqry_, &RowSet::rowsReset, this, &InvoiceEditor::detaildstDataChange);
+    // A line written or deleted changes the invoice total the header keeps.
+    connect(detailqry_, &RowSet::rowsReset, this, [this] { writtenSums_ = sumSavedLines(); });
+    connect(detailqry_, &RowSet::stateChanged, this, &InvoiceEditor::onLineStateChanged);
+    connect(detailqry_, &RowSet::rowRemoved, this, &InvoiceEditor::onLinesWritten);
+    if (titleqry_)
+        connect(titleqry_, &RowSet::aboutToPost, this, &InvoiceEditor::beforeHeaderPost);
+}
+
+void InvoiceEditor::onLineStateChanged() {
+    const bool editing = detailqry_->isEditing();
+    if (lineWasEditing_ && !editing)
+        onLinesWritten();
+    lineWasEditing_ = editing;
+}
+
+// Only a change of the written amounts or taxes touches the header: a line cancelled or written
+// unchanged leaves it as it is.
+void InvoiceEditor::onLinesWritten() {
+    const FooterSums now = sumSavedLines();
+    if (now.amount == writtenSums_.amount && now.tax == writtenSums_.tax)
+        return;
+    writtenSums_ = now;
+    writeTotalsToHeader();
+}
+
+// The header is about to be written: a line still being edited goes first, so the totals the
+// header carries include it.
+void InvoiceEditor::beforeHeaderPost() {
+    if (detailqry_->isOpen() && detailqry_->isEditing() && !detailqry_->isUntouchedInsert() &&
+        linesBelongToHeader())
+        detailqry_->post();
+    writeTotalsToHeader();
+}
+
+bool InvoiceEditor::linesBelongToHeader() const {
+    if (!titleqry_ || !titleqry_->isOpen() || titleqry_->currentRow() < 0 ||
+        !detailqry_->isOpen() || titleqry_->value(Cid).isNull())
+        return false;
+    return !detailqry_->master() ||
+           detailqry_->param(Cid).toLongLong() == titleqry_->value(Cid).toLongLong();
+}
+
+void InvoiceEditor::writeTotalsToHeader() {
+    if (detailqry_->isEditing() || !linesBelongToHeader())
+        return;
+    saved_ = sumSavedLines();
+    const InvoiceTotals t = totals();
+    const QVariant figures = ValueText::parse(t.figures, titleqry_->columnType(Figures));
+    if (titleqry_->value(Capitals).toString() == t.capitals && titleqry_->value(Figures) == figures)
+        return;
+    titleqry_->setValue(Capitals, t.capitals);
+    titleqry_->setValue(Figures, figures);
 }
 
 InvoiceEditor::FooterSums InvoiceEditor::footerSums() const {

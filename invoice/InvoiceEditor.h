@@ -28,6 +28,10 @@ public:
 
     FooterSums footerSums() const;
     InvoiceTotals totals() const;
+    // Puts the totals of the lines as written into the current header (大写金额, 小写金额) when
+    // it holds others, so the header that reaches the database carries its lines' totals. Only
+    // while the lines read are the current header's own and none is being edited.
+    void writeTotalsToHeader();
 
 public slots:
     void detailqryDSDesigner4Change(); // 数量 -> 金额
@@ -49,6 +53,10 @@ signals:
 
 private:
     void onColumnChanged(const QString& column);
+    void onLineStateChanged();
+    void onLinesWritten();
+    void beforeHeaderPost();
+    bool linesBelongToHeader() const;
     void setAmountFromQuantityAndPrice();
     void setTaxFromQuantityRateAndPrice();
     void setUnitPriceFromTaxInclusive();
@@ -61,4 +69,7 @@ private:
     // Sums of the lines as they stand in the database: a line being edited or inserted keeps
     // counting with its saved values until it is posted.
     FooterSums saved_;
+    // The sums when the lines were read or last changed the header.
+    FooterSums writtenSums_;
+    bool lineWasEditing_ = false;
 };

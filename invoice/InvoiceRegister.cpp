@@ -4,6 +4,7 @@
 #include "InvoiceSearch.h"
 #include "InvoiceWriter.h"
 #include "RowSet.h"
+#include "SqlCommand.h"
 
 #include <QRegularExpression>
 
@@ -70,11 +71,11 @@ qint64 InvoiceRegister::addInvoice(const QString& number, const QDate& date) {
     return cid;
 }
 
-qint64 InvoiceRegister::copyInvoice(const QString& number) {
+qint64 InvoiceRegister::copyInvoice(const QString& number, const QDate& date) {
     requireCurrentInvoice(QStringLiteral("复制"));
     checkInvoiceNumber(number);
     saveAll();
-    const qint64 cid = InvoiceWriter(db_).copy(currentCid(), number);
+    const qint64 cid = InvoiceWriter(db_).copy(currentCid(), number, date);
     showInvoice(cid);
     return cid;
 }
@@ -94,6 +95,24 @@ void InvoiceRegister::deleteInvoice() {
     if (!titleqry_->isEmpty())
         titleqry_->moveTo(row); // clamped to the rows there are
     reloadLines();
+}
+
+void InvoiceRegister::changeInvoiceNumber(const QString& number) {
+    requireCurrentInvoice(QStringLiteral("修改发票号码"));
+    checkInvoiceNumber(number);
+    titleqry_->setValue(QStringLiteral("发票号码"), number);
+    saveAll();
+}
+
+bool InvoiceRegister::invoiceNumberExists(const QString& number, qint64 exceptCid) const {
+    QSqlQuery q = SqlCommand::run(
+        db_, QStringLiteral("select count(*) from title where 发票号码 = ? and cid <> ?"),
+        {number, exceptCid});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+bool InvoiceRegister::listsEverything() const {
+    return titleqry_->sql() == InvoiceSearch::initialSql();
 }
 
 void InvoiceRegister::N1Click() {

@@ -33,16 +33,26 @@ public:
     // A click on a column title of the list; returns false for a column that does not sort.
     bool DBGridEh2TitleBtnClick(const QString& column);
     TitleSort::Marker sortMarker(const QString& column) const;
+    // The column whose title shows the sort marker; empty when the list is not sorted.
+    QString sortedColumn() const { return sort_.column(); }
+    // Whether the list shows every invoice, not the matches of a search.
+    bool listsEverything() const;
 
     // "&A 增加": a new invoice with the given number (digits only) dated `date`; it becomes
     // current. Returns its cid.
     qint64 addInvoice(const QString& number, const QDate& date = QDate::currentDate());
-    // "&C 复制": the current invoice with its lines under a new cid and number, unpaid.
-    qint64 copyInvoice(const QString& number);
+    // "&C 复制": the current invoice with its lines under a new cid and number, unpaid and
+    // dated `date`.
+    qint64 copyInvoice(const QString& number, const QDate& date = QDate::currentDate());
     // "&S 保存": writes the pending changes of the lines and of the header.
     void saveInvoice();
     // "&D 删除": deletes the current invoice with its lines (the window asks first).
     void deleteInvoice();
+    // Gives the current invoice another number (digits only) and writes it with any pending
+    // change of the invoice.
+    void changeInvoiceNumber(const QString& number);
+    // Whether an invoice other than `exceptCid` already has this number.
+    bool invoiceNumberExists(const QString& number, qint64 exceptCid = 0) const;
 
     // Line menu: "增加" appends an empty-named line to the current invoice, writes it and makes
     // it current; refused when no invoice is current. "删除" deletes the current line at once.

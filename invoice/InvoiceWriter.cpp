@@ -23,7 +23,7 @@ qint64 InvoiceWriter::addHeader(const QString& number, const QDate& date) {
     return cid;
 }
 
-qint64 InvoiceWriter::copy(qint64 cid, const QString& number) {
+qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date) {
     const QString headerColumns = columnList(QStringLiteral("title"), {QStringLiteral("cid")});
     const QString lineColumns =
         columnList(QStringLiteral("detail"), {QStringLiteral("id"), QStringLiteral("cid")});
@@ -35,8 +35,9 @@ qint64 InvoiceWriter::copy(qint64 cid, const QString& number) {
             .arg(headerColumns),
         {newCid, cid});
     SqlCommand::run(db_,
-                    QStringLiteral("update title set 发票号码 = ?, 是否收款 = ? where cid = ?"),
-                    {number, stored(false), newCid});
+                    QStringLiteral("update title set 发票号码 = ?, 是否收款 = ?, 开票日期 = ?, "
+                                   "中文日期 = ? where cid = ?"),
+                    {number, stored(false), stored(date), ChineseDate(date), newCid});
     // Inserted in line order, so the new ids keep the order of the lines.
     SqlCommand::run(db_,
                     QStringLiteral("insert into detail (cid, %1) select ?, %1 from detail where "

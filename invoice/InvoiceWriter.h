@@ -13,8 +13,8 @@ public:
 
     // A header with the next cid, the number, the date and its Chinese text, flags cleared.
     qint64 addHeader(const QString& number, const QDate& date);
-    // Header and lines of `cid` copied under the next cid with the new number, unpaid.
-    qint64 copy(qint64 cid, const QString& number);
+    // Header and lines of `cid` copied under the next cid with the new number and date, unpaid.
+    qint64 copy(qint64 cid, const QString& number, const QDate& date);
     // The header `cid` and its lines.
     void remove(qint64 cid);
 

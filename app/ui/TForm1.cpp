@@ -197,7 +197,15 @@ QWidget* TForm1::buildHeaderPanel() {
     grid->addWidget(label(QStringLiteral("检验码："), panel), 0, 0);
     grid->addWidget(edit("jym", true), 0, 1);
     grid->addWidget(label(QStringLiteral("发票号："), panel), 0, 2);
-    grid->addWidget(edit("fpno1", true), 0, 3);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(edit("fpno1", true));
+    auto* renumber =
+        named(new QPushButton(QStringLiteral("改号"), panel), QStringLiteral("fpnobtn"));
+    renumber->setToolTip(QStringLiteral("修改这张发票的发票号码"));
+    renumber->setFixedWidth(renumber->fontMetrics().horizontalAdvance(renumber->text()) + 16);
+    connect(renumber, &QPushButton::clicked, this, &TForm1::fpnobtnClick);
+    numberRow->addWidget(renumber);
+    grid->addLayout(numberRow, 0, 3);
     grid->addWidget(label(QStringLiteral("开票日期："), panel), 0, 4);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(edit("kpdate", false));
@@ -431,6 +439,7 @@ QVector<GridColumn> registerColumns() {
                              column("复核", 100),
                              column("开票人", 100),
                              column("备注", 100)};
+    c[0].widestValue = QStringLiteral("108位");
     c[4].visible = false;
     c[14].visible = false;
     return c;
@@ -526,7 +535,7 @@ void TForm1::bindControls() {
     DBGridEh3_->setRowSet(detailqry_, registerLineColumns());
 
     connect(edits_.value("fpno1"), &DbEdit::valueShown, this, &TForm1::fpno1Change);
-    connect(titleqry_, &RowSet::dataChanged, this, [this] { titledstDataChange(); });
+    connect(titleqry_, &RowSet::dataChanged, this, &TForm1::titledstDataChange);
     connect(titleqry_, &RowSet::dataChanged, this, [this](const QString& c) {
         if (c.isEmpty() || c == u"位数")
             showMmxz();
@@ -602,14 +611,11 @@ bool TForm1::askToSavePending() {
                               QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return true;
-    // Saving the header re-reads it, which would reload (and so drop) the line being edited.
-    savingOnClose_ = true;
+    // Lines first: the header then carries the totals of the lines as written.
     try {
-        titleqry_->saveAll();
         detailqry_->saveAll();
-        savingOnClose_ = false;
+        titleqry_->saveAll();
     } catch (const DbError& e) {
-        savingOnClose_ = false;
         // Closing now would lose the invoice: keep the window open so the user can act.
         QMessageBox::critical(this, Info, e.message());
         return false;
@@ -645,7 +651,8 @@ void TForm1::Timer1Timer() {
 }
 
 // Enter moves on: in a grid to the next column (wrapping, same row) and the key still reaches
-// the grid; elsewhere to the next control in tab order, and the key is swallowed.
+// the grid (not from a cell editor, which the move closes); elsewhere to the next control in tab
+// order, and the key is swallowed.
 bool TForm1::FormKeyPress(QObject* target, int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
@@ -656,7 +663,9 @@ bool TForm1::FormKeyPress(QObject* target, int key) {
         if (grid->isAncestorOf(widget)) {
             const int next = grid->selectedColumn() + 1;
             grid->setSelectedColumn(next < grid->visibleColumnCount() ? next : 0);
-            return false;
+            // From a cell editor the move has already committed and closed it; passed on, the
+            // key would reach the grid as well and move a second column.
+            return widget != grid->view();
         }
     }
     focusNextChild();
@@ -698,15 +707,20 @@ void TForm1::N15Click() {
     }
 }
 
-void TForm1::titledstDataChange() {
+void TForm1::titledstDataChange(const QString& column) {
     hgrid_->setReadOnly(chk_->isChecked());
-    if (!savingOnClose_)
+    // The totals follow the lines; re-reading the lines for them would be a loop.
+    if (column != u"大写金额" && column != u"小写金额")
         reloadLines();
 }
 
+// Re-reading drops what is pending, so a line typed but not yet posted is written first.
 void TForm1::reloadLines() {
-    if (detailqry_->isOpen())
-        detailqry_->reload();
+    if (!detailqry_->isOpen())
+        return;
+    if (!detailqry_->isUntouchedInsert())
+        detailqry_->post();
+    detailqry_->reload();
 }
 
 void TForm1::fpno1Change() {
@@ -783,6 +797,7 @@ void TForm1::connectInvoiceLogic() {
     auto* search = new SearchAsTyped(register_, this);
     connect(lcEdit_, &QLineEdit::textChanged, search, &SearchAsTyped::textChanged);
     connect(DBGridEh2_, &DataGrid::titleClicked, this, &TForm1::DBGridEh2TitleBtnClick);
+    connect(titleqry_, &RowSet::rowsReset, this, &TForm1::showSortMarker);
     const QList<QPair<const char*, void (InvoiceRegister::*)()>> lineCommands = {
         {"N1", &InvoiceRegister::N1Click},
         {"N2", &InvoiceRegister::N2Click},
@@ -793,42 +808,104 @@ void TForm1::connectInvoiceLogic() {
 }
 
 void TForm1::DBGridEh2TitleBtnClick(const QString& column) {
-    if (!register_->DBGridEh2TitleBtnClick(column))
-        return;
+    register_->DBGridEh2TitleBtnClick(column);
+    showSortMarker();
+}
+
+// The list's title shows the sort in force: none after a search or a fresh list.
+void TForm1::showSortMarker() {
+    const QString column = register_->sortedColumn();
     const TitleSort::Marker marker = register_->sortMarker(column);
-    DBGridEh2_->setSortMarker(column, marker == TitleSort::Marker::Down
+    DBGridEh2_->setSortMarker(column, marker == TitleSort::Marker::None ? std::nullopt
+                                      : marker == TitleSort::Marker::Down
                                           ? std::optional(Qt::AscendingOrder)
                                           : std::optional(Qt::DescendingOrder));
 }
 
-QString TForm1::askInvoiceNumber(const QString& title) {
-    bool ok = false;
-    const QString number = QInputDialog::getText(this, title, QStringLiteral("发票号码："),
-                                                 QLineEdit::Normal, QString(), &ok)
-                               .trimmed();
-    return ok ? number : QString();
+// Asks until the number is valid, keeping what was typed; a number another invoice has is taken
+// only when the user confirms. Empty when the user cancels.
+QString TForm1::askInvoiceNumber(const QString& title, const QString& typed, qint64 exceptCid) {
+    QString number = typed;
+    for (;;) {
+        bool ok = false;
+        number = QInputDialog::getText(this, title, QStringLiteral("发票号码："), QLineEdit::Normal,
+                                       number, &ok)
+                     .trimmed();
+        if (!ok)
+            return {};
+        try {
+            InvoiceRegister::checkInvoiceNumber(number);
+        } catch (const DbError& e) {
+            QMessageBox::warning(this, Info, e.message());
+            continue;
+        }
+        if (!register_->invoiceNumberExists(number, exceptCid) ||
+            QMessageBox::question(
+                this, Info, QStringLiteral("发票号码 %1 已存在，是否继续？").arg(number),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            return number;
+    }
+}
+
+// The search box shows what the list holds: a new invoice hidden by the search brings back the
+// whole list, and the box is emptied with it.
+void TForm1::showSearchTextOfList() {
+    if (register_->listsEverything() && !lcEdit_->text().isEmpty()) {
+        const QSignalBlocker quiet(lcEdit_);
+        lcEdit_->clear();
+    }
 }
 
 void TForm1::addbtnClick() {
     const QString number = askInvoiceNumber(QStringLiteral("增加发票"));
-    if (!number.isEmpty())
-        register_->addInvoice(number);
+    if (number.isEmpty())
+        return;
+    register_->addInvoice(number);
+    showSearchTextOfList();
 }
 
 void TForm1::copybtnClick() {
     const QString number = askInvoiceNumber(QStringLiteral("复制发票"));
+    if (number.isEmpty())
+        return;
+    register_->copyInvoice(number);
+    showSearchTextOfList();
+}
+
+void TForm1::fpnobtnClick() {
+    if (!titleqry_->isOpen() || titleqry_->currentRow() < 0)
+        return;
+    const QString number =
+        askInvoiceNumber(QStringLiteral("修改发票号码"), edits_.value("fpno1")->text(),
+                         titleqry_->value(QStringLiteral("cid")).toLongLong());
     if (!number.isEmpty())
-        register_->copyInvoice(number);
+        register_->changeInvoiceNumber(number);
 }
 
 void TForm1::savebtnClick() {
-    register_->saveInvoice();
+    if (!titleqry_->isOpen() || titleqry_->currentRow() < 0) {
+        statusBar()->showMessage(QStringLiteral("没有选中的发票，没有保存。"));
+        return;
+    }
+    try {
+        register_->saveInvoice();
+    } catch (const DbError& e) {
+        statusBar()->showMessage(QStringLiteral("发票没有保存：%1").arg(e.message()));
+        throw;
+    }
+    statusBar()->showMessage(QStringLiteral("发票 %1 已保存。")
+                                 .arg(titleqry_->value(QStringLiteral("发票号码")).toString()));
 }
 
 void TForm1::delbtnClick() {
     if (!titleqry_->isOpen() || titleqry_->currentRow() < 0)
         return;
-    if (QMessageBox::question(this, Info, QStringLiteral("您是否真的要删除这张发票及其全部明细吗?"),
+    const QString number = titleqry_->value(QStringLiteral("发票号码")).toString();
+    const QString buyer = titleqry_->value(QStringLiteral("购货单位名称")).toString();
+    const QString invoice = buyer.isEmpty() ? QStringLiteral("发票 %1").arg(number)
+                                            : QStringLiteral("发票 %1（%2）").arg(number, buyer);
+    if (QMessageBox::question(this, Info,
+                              QStringLiteral("您是否真的要删除%1及其全部明细吗?").arg(invoice),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         register_->deleteInvoice();
 }
@@ -897,16 +974,13 @@ void TForm1::prnsetbtnClick() {
 InvoicePrintInput TForm1::currentPrintInput() {
     if (!titleqry_->isOpen() || titleqry_->currentRow() < 0)
         throw DbError(QStringLiteral("没有选中的发票，无法打印。"));
+    // Lines first: walking them posts a line being edited, and the shown totals follow it.
+    const QList<PrintLine> lines = InvoicePrintSource::readLines(*detailqry_);
     QHash<QString, QString> shown;
     for (const auto& [control, field] : titleBindings())
         shown.insert(field, edits_.value(control)->text());
     shown.insert(QStringLiteral("销货单位名称"), xhmc_->plainText());
     shown.insert(QStringLiteral("收款人"), skr_->plainText());
-    InvoicePrintInput input;
-    input.header = PrintHeader::fromColumns(shown);
-    input.lines = InvoicePrintSource::readLines(*detailqry_);
-    input.totals = PrintTotals::sumOf(input.lines);
-    input.backgroundPicturePath = edits_.value("fpdz")->text();
-    input.printBackground = dygs_->isChecked();
-    return input;
+    return InvoicePrintSource::assemble(shown, lines, edits_.value("fpdz")->text(),
+                                        dygs_->isChecked());
 }

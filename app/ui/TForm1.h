@@ -68,7 +68,8 @@ public:
     void Timer1Timer();
     bool FormKeyPress(QObject* target, int key);
     void SpeedButton3Click();
-    void titledstDataChange();
+    // `column` names the header column that changed; empty when another invoice became current.
+    void titledstDataChange(const QString& column = {});
     void fpno1Change();
     void hgridEnter();
     void DBGridEh2DblClick();
@@ -81,6 +82,8 @@ public:
     void copybtnClick();
     void savebtnClick();
     void delbtnClick();
+    // Asks for a corrected number of the current invoice; fpno1 itself stays read-only.
+    void fpnobtnClick();
     void mmxzClick();
     void N12Click();
     void N13Click();
@@ -117,7 +120,9 @@ private:
     void connectPrinting();
     void connectWindowButtons();
     void showWindow(const QString& className);
-    QString askInvoiceNumber(const QString& title);
+    QString askInvoiceNumber(const QString& title, const QString& typed = {}, qint64 exceptCid = 0);
+    void showSearchTextOfList();
+    void showSortMarker();
     void bindControls();
     void showMmxz();
     bool askToSavePending();
@@ -168,5 +173,4 @@ private:
     QMenu* PopupMenu2_ = nullptr;
     bool shown_ = false;
     bool loggedIn_ = false;
-    bool savingOnClose_ = false;
 };

@@ -12,8 +12,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
@@ -25,7 +27,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->setWordWrap(false);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
-    view_->verticalHeader()->setFixedWidth(14);
+    fitRowNumbers();
     view_->horizontalHeader()->setSectionsClickable(true);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->installEventFilter(this);
@@ -42,6 +44,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     setFocusProxy(view_);
 
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        // The header moves its indicator to any clicked title; the marker is ours to set.
+        setSortMarker(markerField_, sortMarker(markerField_));
         if (section >= 0 && section < columns_.size())
             emit titleClicked(columns_[section].field);
     });
@@ -77,7 +81,7 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     titles_->setSourceModel(model_);
     view_->setModel(titles_);
     for (int c = 0; c < columns.size(); ++c) {
-        view_->setColumnWidth(c, columns[c].width);
+        view_->setColumnWidth(c, fittedWidth(columns[c]));
         view_->setColumnHidden(c, !columns[c].visible);
         delegate_->setColumnAlignment(c, columns[c].alignment, columns[c].ellipsis);
     }
@@ -95,9 +99,35 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     });
     connect(rowSet_, &RowSet::rowRemoved, this, &DataGrid::refreshFooter);
     connect(rowSet_, &RowSet::rowsAppended, this, &DataGrid::refreshFooter);
+    connect(rowSet_, &RowSet::rowsReset, this, &DataGrid::fitRowNumbers);
+    connect(rowSet_, &RowSet::rowsAppended, this, &DataGrid::fitRowNumbers);
+    connect(rowSet_, &RowSet::rowInserted, this, &DataGrid::fitRowNumbers);
     connect(rowSet_, &RowSet::stateChanged, this, &DataGrid::refreshFooter);
     syncCurrentFromRowSet();
     refreshFooter();
+}
+
+// Wide enough for its title (with room for the sort marker) and for its widest expected value,
+// in the fonts the grid shows them in; never narrower than asked.
+int DataGrid::fittedWidth(const GridColumn& column) const {
+    constexpr int CellPadding = 12;
+    const QFontMetrics titleFont(view_->horizontalHeader()->font());
+    const int marker = view_->horizontalHeader()->style()->pixelMetric(
+                           QStyle::PM_HeaderMarkSize, nullptr, view_->horizontalHeader()) +
+                       CellPadding;
+    const int title = titleFont.horizontalAdvance(column.shownTitle()) + marker;
+    const int value = view_->fontMetrics().horizontalAdvance(column.widestValue) + CellPadding;
+    return std::max({column.width, title, column.widestValue.isEmpty() ? 0 : value});
+}
+
+// The row-number strip takes the width of its largest number, two digits at least.
+void DataGrid::fitRowNumbers() {
+    const int rows = rowSet_ && rowSet_->isOpen() ? rowSet_->rowCount() : 0;
+    const int digits = std::max(2, int(QString::number(rows).size()));
+    QHeaderView* strip = view_->verticalHeader();
+    const int width = strip->fontMetrics().horizontalAdvance(QString(digits, u'9')) + 12;
+    if (strip->width() != width)
+        strip->setFixedWidth(width);
 }
 
 void DataGrid::applyEditTriggers() {

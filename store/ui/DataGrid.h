@@ -70,6 +70,8 @@ private:
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool handleKey(QKeyEvent* event);
     void refreshFooter();
+    int fittedWidth(const GridColumn& column) const;
+    void fitRowNumbers();
     void applyEditTriggers();
     void confirmAndDelete();
     int fieldIndex(const QString& field) const;

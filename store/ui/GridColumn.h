@@ -15,6 +15,7 @@ struct GridColumn {
     bool ellipsis = false; // a "…" button in the cell
     Footer footer = Footer::None;
     QString footerText;
+    QString widestValue; // a value the column must show uncut, e.g. "108位"
     QColor footerColor = Qt::black;
     Qt::Alignment footerAlignment = Qt::AlignCenter;
 

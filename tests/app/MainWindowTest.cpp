@@ -1,20 +1,28 @@
 #include "Currency.h"
 #include "DataGrid.h"
 #include "Database.h"
+#include "DbCheckBox.h"
 #include "DbEdit.h"
+#include "InvoiceFieldMap.h"
+#include "InvoicePrintSource.h"
 #include "RowSet.h"
 #include "TForm1.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -32,6 +40,58 @@ struct BoxAnswer {
             box->button(button)->click();
         });
     }
+};
+
+// Acts on the modal windows in the order they appear, one step each, and keeps what each one
+// showed: a message box's text, an input dialog's text on opening.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    static Step type(const QString& text) {
+        return [text](QWidget* w) {
+            auto* d = qobject_cast<QInputDialog*>(w);
+            QVERIFY(d);
+            d->setTextValue(text);
+            d->accept();
+        };
+    }
+    static Step cancel() {
+        return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+    }
+    static Step answer(QMessageBox::StandardButton button) {
+        return [button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            box->button(button)->click();
+        };
+    }
+
+    explicit ModalScript(QList<Step> steps) : steps_(std::move(steps)) { poll(); }
+    QStringList shown;
+    QList<bool> defaultIsNo;
+
+private:
+    void poll() {
+        QTimer::singleShot(5, qApp, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w != last_ && w->isVisible() && !steps_.isEmpty()) {
+                last_ = w;
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    shown << box->text();
+                    defaultIsNo << (box->defaultButton() == box->button(QMessageBox::No));
+                } else if (auto* d = qobject_cast<QInputDialog*>(w)) {
+                    shown << d->textValue();
+                    defaultIsNo << false;
+                }
+                steps_.takeFirst()(w);
+            }
+            if (!steps_.isEmpty())
+                poll();
+        });
+    }
+    QList<Step> steps_;
+    QPointer<QWidget> last_;
 };
 
 void fill(const QString& folder, int invoices, int linesEach) {
@@ -70,8 +130,17 @@ private slots:
     void enterMovesToNextControlOrGridColumn();
     void lineGridAddsDropsAndDeletesLinesFromTheKeyboard();
     void typingIntoACellKeepsTheEditUntilTheLineIsLeft();
+    void enterInACellEditorMovesOneColumn_data();
+    void enterInACellEditorMovesOneColumn();
+    void pendingLineSurvivesAHeaderChange_data();
+    void pendingLineSurvivesAHeaderChange();
     void closeAsksToSavePendingChange_data();
     void closeAsksToSavePendingChange();
+    void printsTheSameFieldsAsTheCommandLine();
+    void invoiceNumberIsAskedAgainAndDuplicatesConfirmed();
+    void deleteQuestionNamesTheInvoiceAndSaveReports();
+    void registerTitlesFollowSortAndSearch();
+    void registerColumnsFitTheirTexts();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
 };
 
@@ -209,14 +278,21 @@ void TestMainWindow::typingIntoACellKeepsTheEditUntilTheLineIsLeft() {
 
 void TestMainWindow::closeAsksToSavePendingChange_data() {
     QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("editHeader");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("Yes saves header and line") << true << QStringLiteral("新备注");
-    QTest::newRow("No writes nothing") << false << QString();
+    QTest::addColumn<QString>("figures");
+    QTest::newRow("Yes saves header and line") << true << true << "新备注"
+                                               << "6.00";
+    QTest::newRow("Yes with only the line edited") << true << false << QString() << "6.00";
+    QTest::newRow("No writes nothing") << false << true << QString() << QString();
 }
 
+// The header reaching the database carries the totals of the lines that reach it.
 void TestMainWindow::closeAsksToSavePendingChange() {
     QFETCH(bool, yes);
+    QFETCH(bool, editHeader);
     QFETCH(QString, stored);
+    QFETCH(QString, figures);
     QTemporaryDir dir;
     fill(dir.path(), 1, 1);
     {
@@ -224,8 +300,10 @@ void TestMainWindow::closeAsksToSavePendingChange() {
         w.show();
         QTest::qWait(10); // the queued show handler runs
         w.FormActivate();
-        w.titleqry()->setValue("备注1", QStringLiteral("新备注"));
+        if (editHeader)
+            w.titleqry()->setValue("备注1", QStringLiteral("新备注"));
         w.detailqry()->setValue("规格型号", QStringLiteral("新规格"));
+        w.detailqry()->setValue("数量", 3.0); // 金额 2.00 -> 6.00
         BoxAnswer answer;
         answer.answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
         QVERIFY(w.close());
@@ -233,10 +311,228 @@ void TestMainWindow::closeAsksToSavePendingChange() {
     }
     Database db(dir.path());
     QSqlQuery q(db.connection());
-    QVERIFY(q.exec("select 备注1 from title") && q.next());
+    QVERIFY(q.exec("select 备注1, 小写金额, 大写金额 from title") && q.next());
     QCOMPARE(q.value(0).toString(), stored);
+    QCOMPARE(q.value(1).isNull() ? QString()
+                                 : Currency::fromDouble(q.value(1).toDouble()).toFixed2(),
+             figures);
+    QCOMPARE(q.value(2).toString(), yes ? QStringLiteral("陆圆整") : QString());
     QVERIFY(q.exec("select 规格型号 from detail") && q.next());
     QCOMPARE(q.value(0).toString(), yes ? QStringLiteral("新规格") : QString());
+}
+
+void TestMainWindow::enterInACellEditorMovesOneColumn_data() {
+    QTest::addColumn<int>("from"); // visible columns; 其它4 is hidden
+    QTest::addColumn<int>("to");
+    QTest::newRow("名称 to 规格型号") << 0 << 1;
+    QTest::newRow("数量 to 单价") << 3 << 4;
+    QTest::newRow("单价 to 金额") << 4 << 5;
+    QTest::newRow("税额 wraps to 名称") << 7 << 0;
+}
+
+void TestMainWindow::enterInACellEditorMovesOneColumn() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 1);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    QApplication::setActiveWindow(&w);
+    DataGrid* grid = w.hgrid();
+    grid->view()->setFocus();
+    grid->setSelectedColumn(from);
+    grid->view()->edit(grid->view()->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid->view());
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(grid->selectedColumn(), to);
+    QCOMPARE(grid->view()->currentIndex().row(), 0);
+    QCOMPARE(w.detailqry()->state(), RowSet::State::Edit); // the typed value is in the line
+}
+
+void TestMainWindow::pendingLineSurvivesAHeaderChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("typing a remark") << "备注";
+    QTest::newRow("ticking 含税单价") << "含税单价";
+}
+
+// A header change re-reads the lines; a line typed but not yet posted is written first.
+void TestMainWindow::pendingLineSurvivesAHeaderChange() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 1);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    QApplication::setActiveWindow(&w);
+    w.detailqry()->setValue("规格型号", QStringLiteral("新规格"));
+    if (change == u"备注") {
+        DbEdit* remark = edit(w, "bz1");
+        remark->setFocus();
+        QTest::keyClicks(remark, "AB12");
+        w.findChild<QLineEdit*>("lcEdit")->setFocus(); // leaving the box writes it
+        QCOMPARE(w.titleqry()->value("备注1").toString(), QStringLiteral("AB12"));
+    } else {
+        w.findChild<DbCheckBox*>("hsdj")->click();
+        QVERIFY(w.titleqry()->value("含税单价").toBool());
+    }
+    QCOMPARE(w.detailqry()->value("规格型号").toString(), QStringLiteral("新规格"));
+    QSqlQuery q(w.cnn()->connection());
+    QVERIFY(q.exec("select 规格型号 from detail") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("新规格"));
+}
+
+// The window and `fapiao print` give the same field texts for an invoice: cipher line 7 shows
+// the number, the totals are those of the lines.
+void TestMainWindow::printsTheSameFieldsAsTheCommandLine() {
+    QTemporaryDir dir;
+    fill(dir.path(), 2, 3);
+    {
+        Database db(dir.path());
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec("update title set 密码1='<>*/+-', 销货单位名称='卖方', 收款人='王五', "
+                       "中文日期='2008年09月05日', 小写金额=6, 大写金额='陆圆整', "
+                       "是否打印格式=1 where cid=1"));
+        QVERIFY(q.exec("update detail set 税率=17, 税额=0.34, 规格型号='面粉' where cid=1"));
+        QVERIFY(q.exec("insert into fpdz (fpdz) values ('/tmp/背景.jpg')"));
+    }
+    TForm1 w(dir.path());
+    w.FormActivate();
+    w.titleqry()->last(); // cid 1
+    const InvoiceFieldValues window = InvoiceFieldMap::build(w.currentPrintInput());
+    const InvoiceFieldValues commandLine =
+        InvoiceFieldMap::build(InvoicePrintSource::fromDatabase(w.cnn()->connection(), 1));
+    QCOMPARE(commandLine.fields.size(), InvoiceFieldMap::FieldCount);
+    for (int i = 0; i < window.fields.size(); ++i)
+        QCOMPARE(commandLine.fields[i].name + '=' + commandLine.fields[i].text,
+                 window.fields[i].name + '=' + window.fields[i].text);
+    QCOMPARE(commandLine.picture, window.picture);
+    const auto text = [&](const char* name) {
+        for (const FieldText& f : commandLine.fields)
+            if (f.name == QLatin1String(name))
+                return f.text;
+        return QString();
+    };
+    QCOMPARE(text("m7"), QStringLiteral("1001"));
+    QCOMPARE(text("XXJE"), QStringLiteral("7.02"));
+    QCOMPARE(text("G3"), QStringLiteral("面粉"));
+}
+
+void TestMainWindow::invoiceNumberIsAskedAgainAndDuplicatesConfirmed() {
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 0);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    const auto count = [&](const char* number) {
+        QSqlQuery q(w.cnn()->connection());
+        q.prepare("select count(*) from title where 发票号码=?");
+        q.addBindValue(QString::fromLatin1(number));
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    };
+    using S = ModalScript;
+    {
+        S script({S::type("12a"), S::answer(QMessageBox::Ok), S::type("1001"),
+                  S::answer(QMessageBox::No), S::cancel()});
+        w.addbtnClick();
+        QCOMPARE(script.shown.size(), 5);
+        QCOMPARE(script.shown[2], QStringLiteral("12a")); // asked again, the text kept
+        QCOMPARE(script.shown[3], QStringLiteral("发票号码 1001 已存在，是否继续？"));
+        QVERIFY(script.defaultIsNo[3]);
+        QCOMPARE(script.shown[4], QStringLiteral("1001"));
+    }
+    QCOMPARE(count("1001"), 1);
+    {
+        S script({S::type("1001"), S::answer(QMessageBox::Yes)});
+        w.addbtnClick();
+    }
+    QCOMPARE(count("1001"), 2);
+
+    // Correcting the number of the new invoice: its own number is no duplicate.
+    {
+        S script({S::type("2002")});
+        w.fpnobtnClick();
+        QCOMPARE(script.shown, QStringList{QStringLiteral("1001")});
+    }
+    QCOMPARE(count("2002"), 1);
+    QCOMPARE(edit(w, "fpno1")->text(), QStringLiteral("2002"));
+    QCOMPARE(edit(w, "mm7")->text(), QStringLiteral("2002"));
+    QVERIFY(edit(w, "fpno1")->isReadOnly());
+}
+
+void TestMainWindow::deleteQuestionNamesTheInvoiceAndSaveReports() {
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 1);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    w.titleqry()->setValue("备注1", QStringLiteral("改"));
+    w.savebtnClick();
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("发票 1001 已保存。"));
+    QCOMPARE(w.titleqry()->state(), RowSet::State::Browse);
+    using S = ModalScript;
+    S script({S::answer(QMessageBox::No)});
+    w.delbtnClick();
+    QCOMPARE(script.shown,
+             QStringList{QStringLiteral("您是否真的要删除发票 1001（买方1）及其全部明细吗?")});
+    QCOMPARE(w.titleqry()->rowCount(), 1);
+}
+
+void TestMainWindow::registerTitlesFollowSortAndSearch() {
+    QTemporaryDir dir;
+    fill(dir.path(), 3, 0);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    QApplication::setActiveWindow(&w);
+    DataGrid* list = w.DBGridEh2();
+    QHeaderView* titles = list->view()->horizontalHeader();
+    const auto clickTitle = [&](int section) {
+        const QPoint at(titles->sectionViewportPosition(section) + 5, titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickTitle(1); // 发票号码: ascending
+    QCOMPARE(w.titleqry()->value(0, "发票号码").toString(), QStringLiteral("1001"));
+    QCOMPARE(titles->sortIndicatorSection(), 1);
+    clickTitle(0); // 位数 does not sort, and its title shows no marker
+    QVERIFY(titles->isSortIndicatorShown());
+    QCOMPARE(titles->sortIndicatorSection(), 1);
+    QCOMPARE(list->sortMarker("发票号码"), std::optional(Qt::AscendingOrder));
+
+    QLineEdit* search = w.findChild<QLineEdit*>("lcEdit");
+    search->setText(QStringLiteral("买方"));
+    QTRY_VERIFY(!titles->isSortIndicatorShown()); // the matches come newest first, unsorted
+    QCOMPARE(w.titleqry()->value(0, "发票号码").toString(), QStringLiteral("1003"));
+
+    search->setText(QStringLiteral("买方2"));
+    QTRY_COMPARE(w.titleqry()->rowCount(), 1);
+    {
+        ModalScript script({ModalScript::type("5555")});
+        w.addbtnClick(); // not a match: the whole list comes back, and the box empties
+    }
+    QCOMPARE(w.titleqry()->rowCount(), 4);
+    QCOMPARE(search->text(), QString());
+}
+
+void TestMainWindow::registerColumnsFitTheirTexts() {
+    QTemporaryDir dir;
+    fill(dir.path(), 12, 0);
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    QTableView* view = w.DBGridEh2()->view();
+    const QFontMetrics titleFont(view->horizontalHeader()->font());
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(view->columnWidth(c) > titleFont.horizontalAdvance(title), qPrintable(title));
+    }
+    QVERIFY(view->columnWidth(0) > view->fontMetrics().horizontalAdvance(QStringLiteral("108位")));
+    QHeaderView* strip = view->verticalHeader();
+    QVERIFY(strip->width() > strip->fontMetrics().horizontalAdvance(QStringLiteral("12")));
 }
 
 void TestMainWindow::foreignDatabaseFileLeavesWindowEmptyAndFileUntouched() {

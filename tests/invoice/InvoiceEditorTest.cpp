@@ -35,6 +35,8 @@ private slots:
     void totalsCountLinesAsSaved();
     void totalsOfEmptyInvoice();
     void totalsUseEveryLine();
+    void headerCarriesTotalsOfWrittenLines_data();
+    void headerCarriesTotalsOfWrittenLines();
     void pickedDateWritesBothColumns();
 };
 
@@ -170,6 +172,39 @@ void InvoiceEditorTest::totalsUseEveryLine() {
     editor.detaildstDataChange();
     QCOMPARE(editor.totals().figures, QStringLiteral("11.70"));
     QCOMPARE(editor.totals().capitals, QStringLiteral("壹拾壹圆柒角整"));
+}
+
+void InvoiceEditorTest::headerCarriesTotalsOfWrittenLines_data() {
+    QTest::addColumn<bool>("headerFirst");
+    QTest::newRow("header saved first") << true;
+    QTest::newRow("lines saved first") << false;
+}
+
+// Whatever order the saves run in, the header written holds the totals of the lines written.
+void InvoiceEditorTest::headerCarriesTotalsOfWrittenLines() {
+    QFETCH(bool, headerFirst);
+    InvoiceFixture f;
+    f.addHeader(1, {{QStringLiteral("小写金额"), money(117)},
+                    {QStringLiteral("大写金额"), QStringLiteral("壹圆壹角柒分")}});
+    f.addLine(
+        1, {{Quantity, 1.0}, {Price, 1.0}, {Rate, 17.0}, {Amount, money(100)}, {Tax, money(17)}});
+    f.titleqry->open();
+    f.detailqry->open();
+    InvoiceEditor editor(f.titleqry.get(), f.detailqry.get());
+    f.detailqry->setValue(Price, 2.0 / 1.5); // 金额 1.33, 税额 0.23
+    if (headerFirst) {
+        f.titleqry->edit();
+        f.titleqry->saveAll();
+        f.detailqry->saveAll();
+    } else {
+        f.detailqry->saveAll();
+        f.titleqry->saveAll();
+    }
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("小写金额")).first().toString(),
+             QStringLiteral("1.56"));
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("大写金额")).first().toString(),
+             QStringLiteral("壹圆伍角陆分"));
+    QCOMPARE(f.titleqry->state(), RowSet::State::Browse);
 }
 
 void InvoiceEditorTest::pickedDateWritesBothColumns() {

@@ -1,7 +1,7 @@
+#include "InvoiceRegister.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "InvoiceFixture.h"
-#include "InvoiceRegister.h"
 #include "InvoiceWriter.h"
 #include "SearchAsTyped.h"
 
@@ -35,6 +35,7 @@ private slots:
     void invoiceNumberIsChecked();
     void addInvoiceShowsItDespiteSearch();
     void copyInvoice();
+    void changeInvoiceNumber();
     void deleteInvoice();
     void twoConnectionsNeverShareACid();
 };
@@ -320,6 +321,7 @@ void InvoiceRegisterTest::addInvoiceShowsItDespiteSearch() {
     reg.lcEditChange(QStringLiteral("甲"));
     reg.addInvoice(QStringLiteral("77"));
     QCOMPARE(f.titleqry->value(QStringLiteral("cid")).toLongLong(), 2);
+    QVERIFY(reg.listsEverything());
 }
 
 void InvoiceRegisterTest::copyInvoice() {
@@ -327,7 +329,9 @@ void InvoiceRegisterTest::copyInvoice() {
     f.addHeader(3, {{Buyer, QStringLiteral("甲公司")},
                     {QStringLiteral("发票号码"), QStringLiteral("111")},
                     {QStringLiteral("是否收款"), true},
-                    {QStringLiteral("含税单价"), true}});
+                    {QStringLiteral("含税单价"), true},
+                    {QStringLiteral("开票日期"), QDate(2008, 9, 5)},
+                    {QStringLiteral("中文日期"), QStringLiteral("2008年09月05日")}});
     f.addLine(3, {{Name, QStringLiteral("一")}, {QStringLiteral("数量"), 2.0}});
     f.addLine(3, {{Name, QStringLiteral("二")}});
     f.addHeader(1);
@@ -335,7 +339,7 @@ void InvoiceRegisterTest::copyInvoice() {
     reg.open();
     f.titleqry->setValue(QStringLiteral("备注"), QStringLiteral("未保存的修改")); // saved first
 
-    QCOMPARE(reg.copyInvoice(QStringLiteral("222")), 4);
+    QCOMPARE(reg.copyInvoice(QStringLiteral("222"), QDate(2026, 12, 1)), 4);
 
     QCOMPARE(f.titleqry->value(QStringLiteral("cid")).toLongLong(), 4);
     QCOMPARE(f.titleqry->value(Buyer).toString(), QStringLiteral("甲公司"));
@@ -343,6 +347,10 @@ void InvoiceRegisterTest::copyInvoice() {
     QCOMPARE(f.titleqry->value(QStringLiteral("发票号码")).toString(), QStringLiteral("222"));
     QCOMPARE(f.titleqry->value(QStringLiteral("是否收款")).toBool(), false);
     QCOMPARE(f.titleqry->value(QStringLiteral("含税单价")).toBool(), true);
+    // The copy is a new invoice of the day it is made.
+    QCOMPARE(f.titleqry->value(QStringLiteral("开票日期")).toDate(), QDate(2026, 12, 1));
+    QCOMPARE(f.titleqry->value(QStringLiteral("中文日期")).toString(),
+             QStringLiteral("2026年12月01日"));
     QCOMPARE(f.column(QStringLiteral("detail"), Name, QStringLiteral("cid = 4")),
              (QVariantList{QStringLiteral("一"), QStringLiteral("二")}));
     QCOMPARE(f.detailqry->rowCount(), 2);
@@ -350,6 +358,28 @@ void InvoiceRegisterTest::copyInvoice() {
     QCOMPARE(
         f.column(QStringLiteral("title"), QStringLiteral("发票号码"), QStringLiteral("cid = 3")),
         (QVariantList{QStringLiteral("111")}));
+}
+
+void InvoiceRegisterTest::changeInvoiceNumber() {
+    InvoiceFixture f;
+    f.addHeader(1, {{QStringLiteral("发票号码"), QStringLiteral("111")}});
+    f.addHeader(2, {{QStringLiteral("发票号码"), QStringLiteral("222")}});
+    InvoiceRegister reg(f.db(), f.titleqry.get(), f.detailqry.get());
+    reg.open(); // cid 2 is current
+    QVERIFY(reg.invoiceNumberExists(QStringLiteral("111")));
+    QVERIFY(!reg.invoiceNumberExists(QStringLiteral("222"), 2)); // its own number
+    QVERIFY(!reg.invoiceNumberExists(QStringLiteral("333")));
+
+    f.titleqry->setValue(QStringLiteral("备注"), QStringLiteral("同时写入"));
+    QVERIFY_THROWS_EXCEPTION(DbError, reg.changeInvoiceNumber(QStringLiteral("3a")));
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("发票号码"), "cid = 2"),
+             (QVariantList{QStringLiteral("222")}));
+    reg.changeInvoiceNumber(QStringLiteral("333"));
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("发票号码"), "cid = 2"),
+             (QVariantList{QStringLiteral("333")}));
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("备注"), "cid = 2"),
+             (QVariantList{QStringLiteral("同时写入")}));
+    QCOMPARE(f.titleqry->state(), RowSet::State::Browse);
 }
 
 void InvoiceRegisterTest::deleteInvoice() {

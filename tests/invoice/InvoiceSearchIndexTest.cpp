@@ -122,7 +122,7 @@ void InvoiceSearchIndexTest::indexFollowsChanges() {
         writer.remove(f.titleqry->value(i * 5 + 1, QStringLiteral("cid")).toLongLong());
     for (int i = 0; i < 20; ++i)
         writer.copy(f.titleqry->value(i * 5 + 2, QStringLiteral("cid")).toLongLong(),
-                    QStringLiteral("1"));
+                    QStringLiteral("1"), QDate::currentDate());
     SqlCommand::run(f.db(),
                     QStringLiteral("update title set 收款人 = 'ABC北京华' where cid % 7 = 0"));
     compareAll(f, random, 300);
