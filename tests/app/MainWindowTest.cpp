@@ -1,10 +1,16 @@
+#include "ChineseInterface.h"
 #include "Currency.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "DbCheckBox.h"
 #include "DbEdit.h"
+#include "DefaultLayouts.h"
 #include "InvoiceFieldMap.h"
+#include "InvoicePrintCommands.h"
+#include "InvoicePrintEntry.h"
 #include "InvoicePrintSource.h"
+#include "PrinterOffsets.h"
+#include "ReportPreview.h"
 #include "RowSet.h"
 #include "TForm1.h"
 
@@ -15,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -115,6 +122,36 @@ void fill(const QString& folder, int invoices, int linesEach) {
     }
 }
 
+// What a poppler tool prints about a PDF.
+QString popplerOutput(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The font names a PDF embeds, without the object numbers that differ from file to file.
+QStringList pdfFontNames(const QString& pdf) {
+    QStringList names;
+    const QStringList lines = popplerOutput("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2))
+        names << line.section(' ', 0, 0);
+    return names;
+}
+
+// A data folder with invoices 1001.. of `linesEach` lines each and the main window on it, shown,
+// active and loaded.
+struct ShownWindow {
+    ShownWindow(int invoices, int linesEach) {
+        fill(dir.path(), invoices, linesEach);
+        window = std::make_unique<TForm1>(dir.path());
+        window->show();
+        window->FormActivate();
+        QApplication::setActiveWindow(window.get());
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> window;
+};
+
 DbEdit* edit(TForm1& w, const char* name) {
     return w.findChild<DbEdit*>(QString::fromLatin1(name));
 }
@@ -124,6 +161,7 @@ DbEdit* edit(TForm1& w, const char* name) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ChineseInterface::install(*qApp); }
     void opensOnEmptyDatabase();
     void opensOnFilledDatabaseAtNewestInvoice();
     void showsInvoiceNumberInCipherLineSeven();
@@ -137,6 +175,7 @@ private slots:
     void closeAsksToSavePendingChange_data();
     void closeAsksToSavePendingChange();
     void printsTheSameFieldsAsTheCommandLine();
+    void previewPdfMatchesTheCommandLinePdf();
     void invoiceNumberIsAskedAgainAndDuplicatesConfirmed();
     void deleteQuestionNamesTheInvoiceAndSaveReports();
     void registerTitlesFollowSortAndSearch();
@@ -194,12 +233,8 @@ void TestMainWindow::showsInvoiceNumberInCipherLineSeven() {
 }
 
 void TestMainWindow::enterMovesToNextControlOrGridColumn() {
-    QTemporaryDir dir;
-    fill(dir.path(), 1, 1);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(1, 1);
+    TForm1& w = *shown.window;
 
     QLineEdit* search = w.findChild<QLineEdit*>("lcEdit");
     search->setFocus();
@@ -218,12 +253,8 @@ void TestMainWindow::enterMovesToNextControlOrGridColumn() {
 }
 
 void TestMainWindow::lineGridAddsDropsAndDeletesLinesFromTheKeyboard() {
-    QTemporaryDir dir;
-    fill(dir.path(), 2, 1);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(2, 1);
+    TForm1& w = *shown.window;
     RowSet* lines = w.detailqry();
     QTableView* view = w.hgrid()->view();
     view->setFocus();
@@ -253,12 +284,8 @@ void TestMainWindow::lineGridAddsDropsAndDeletesLinesFromTheKeyboard() {
 }
 
 void TestMainWindow::typingIntoACellKeepsTheEditUntilTheLineIsLeft() {
-    QTemporaryDir dir;
-    fill(dir.path(), 1, 2);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(1, 2);
+    TForm1& w = *shown.window;
     QTableView* view = w.hgrid()->view();
     w.findChild<QLineEdit*>("lcEdit")->setFocus();
     view->setFocus(); // entering the grid writes the header and re-reads the lines
@@ -333,12 +360,8 @@ void TestMainWindow::enterInACellEditorMovesOneColumn_data() {
 void TestMainWindow::enterInACellEditorMovesOneColumn() {
     QFETCH(int, from);
     QFETCH(int, to);
-    QTemporaryDir dir;
-    fill(dir.path(), 1, 1);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(1, 1);
+    TForm1& w = *shown.window;
     DataGrid* grid = w.hgrid();
     grid->view()->setFocus();
     grid->setSelectedColumn(from);
@@ -361,12 +384,8 @@ void TestMainWindow::pendingLineSurvivesAHeaderChange_data() {
 // A header change re-reads the lines; a line typed but not yet posted is written first.
 void TestMainWindow::pendingLineSurvivesAHeaderChange() {
     QFETCH(QString, change);
-    QTemporaryDir dir;
-    fill(dir.path(), 1, 1);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(1, 1);
+    TForm1& w = *shown.window;
     w.detailqry()->setValue("规格型号", QStringLiteral("新规格"));
     if (change == u"备注") {
         DbEdit* remark = edit(w, "bz1");
@@ -420,12 +439,39 @@ void TestMainWindow::printsTheSameFieldsAsTheCommandLine() {
     QCOMPARE(text("G3"), QStringLiteral("面粉"));
 }
 
-void TestMainWindow::invoiceNumberIsAskedAgainAndDuplicatesConfirmed() {
+// A PDF exported from the window's preview holds the same texts in the same fonts as the one
+// `fapiao print` writes, Chinese goods names included.
+void TestMainWindow::previewPdfMatchesTheCommandLinePdf() {
     QTemporaryDir dir;
-    fill(dir.path(), 1, 0);
+    fill(dir.path(), 1, 2);
+    {
+        Database db(dir.path());
+        QVERIFY(QSqlQuery(db.connection()).exec("update detail set 货物应税名称='面粉'"));
+    }
+    DefaultLayouts::ensure(dir.path());
     TForm1 w(dir.path());
-    w.show();
     w.FormActivate();
+    std::optional<ReportLayout> previewed;
+    w.printCommands()->setPreviewOpener(
+        [&](QWidget*, const ReportLayout& filled) { previewed = filled; });
+    w.printCommands()->print(PrintLayout::A4_108);
+    QVERIFY(previewed);
+    const QString fromWindow = dir.filePath("window.pdf");
+    const QString fromCommand = dir.filePath("command.pdf");
+    ReportPreview(*previewed, PrinterOffsets()).exportPdf(fromWindow);
+    InvoicePrintEntry::printToPdf(PrintLayout::A4_108,
+                                  InvoicePrintSource::fromDatabase(w.cnn()->connection(), 1),
+                                  dir.path(), fromCommand);
+    const QString text = popplerOutput("pdftotext", {"-layout", fromCommand, "-"});
+    QVERIFY(text.contains(QStringLiteral("面粉")));
+    QCOMPARE(popplerOutput("pdftotext", {"-layout", fromWindow, "-"}), text);
+    QVERIFY(!pdfFontNames(fromCommand).isEmpty());
+    QCOMPARE(pdfFontNames(fromWindow), pdfFontNames(fromCommand));
+}
+
+void TestMainWindow::invoiceNumberIsAskedAgainAndDuplicatesConfirmed() {
+    ShownWindow shown(1, 0);
+    TForm1& w = *shown.window;
     const auto count = [&](const char* number) {
         QSqlQuery q(w.cnn()->connection());
         q.prepare("select count(*) from title where 发票号码=?");
@@ -463,11 +509,8 @@ void TestMainWindow::invoiceNumberIsAskedAgainAndDuplicatesConfirmed() {
 }
 
 void TestMainWindow::deleteQuestionNamesTheInvoiceAndSaveReports() {
-    QTemporaryDir dir;
-    fill(dir.path(), 1, 1);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
+    ShownWindow shown(1, 1);
+    TForm1& w = *shown.window;
     w.titleqry()->setValue("备注1", QStringLiteral("改"));
     w.savebtnClick();
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("发票 1001 已保存。"));
@@ -481,12 +524,8 @@ void TestMainWindow::deleteQuestionNamesTheInvoiceAndSaveReports() {
 }
 
 void TestMainWindow::registerTitlesFollowSortAndSearch() {
-    QTemporaryDir dir;
-    fill(dir.path(), 3, 0);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
-    QApplication::setActiveWindow(&w);
+    ShownWindow shown(3, 0);
+    TForm1& w = *shown.window;
     DataGrid* list = w.DBGridEh2();
     QHeaderView* titles = list->view()->horizontalHeader();
     const auto clickTitle = [&](int section) {
@@ -517,11 +556,8 @@ void TestMainWindow::registerTitlesFollowSortAndSearch() {
 }
 
 void TestMainWindow::registerColumnsFitTheirTexts() {
-    QTemporaryDir dir;
-    fill(dir.path(), 12, 0);
-    TForm1 w(dir.path());
-    w.show();
-    w.FormActivate();
+    ShownWindow shown(12, 0);
+    TForm1& w = *shown.window;
     QTableView* view = w.DBGridEh2()->view();
     const QFontMetrics titleFont(view->horizontalHeader()->font());
     for (int c = 0; c < view->model()->columnCount(); ++c) {
