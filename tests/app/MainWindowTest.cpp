@@ -420,6 +420,7 @@ void TestMainWindow::printsTheSameFieldsAsTheCommandLine() {
     TForm1 w(dir.path());
     w.FormActivate();
     w.titleqry()->last(); // cid 1
+    QCOMPARE(edit(w, "xxje")->text(), QStringLiteral("7.02")); // shown: the lines' total
     const InvoiceFieldValues window = InvoiceFieldMap::build(w.currentPrintInput());
     const InvoiceFieldValues commandLine =
         InvoiceFieldMap::build(InvoicePrintSource::fromDatabase(w.cnn()->connection(), 1));
