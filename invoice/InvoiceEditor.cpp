@@ -48,7 +48,11 @@ void InvoiceEditor::onLinesWritten() {
     if (now.amount == writtenSums_.amount && now.tax == writtenSums_.tax)
         return;
     writtenSums_ = now;
-    writeTotalsToHeader();
+    if (linesBelongToHeader() || !detailqry_->master())
+        writeTotalsToHeader();
+    else if (!detailqry_->param(Cid).isNull())
+        emit totalsOfOtherInvoiceChanged(detailqry_->param(Cid).toLongLong(),
+                                         InvoiceTotals::fromSums(now.amount, now.tax));
 }
 
 // The header is about to be written: a line still being edited goes first, so the totals the

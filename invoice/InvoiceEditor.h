@@ -50,6 +50,9 @@ signals:
     // The texts for jedx (大写金额) and xxje (小写金额).
     void totalsChanged(const QString& capitals, const QString& figures);
     void footerSumsChanged(double quantity, Currency amount, Currency tax);
+    // Lines of invoice `cid` were written after another invoice became current (a pending line
+    // posted by the move): that invoice's stored totals are to become `totals`.
+    void totalsOfOtherInvoiceChanged(qint64 cid, const InvoiceTotals& totals);
 
 private:
     void onColumnChanged(const QString& column);

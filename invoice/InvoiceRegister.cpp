@@ -104,6 +104,10 @@ void InvoiceRegister::changeInvoiceNumber(const QString& number) {
     saveAll();
 }
 
+void InvoiceRegister::writeTotals(qint64 cid, const InvoiceTotals& totals) {
+    InvoiceWriter(db_).writeTotals(cid, totals);
+}
+
 bool InvoiceRegister::invoiceNumberExists(const QString& number, qint64 exceptCid) const {
     QSqlQuery q = SqlCommand::run(
         db_, QStringLiteral("select count(*) from title where 发票号码 = ? and cid <> ?"),

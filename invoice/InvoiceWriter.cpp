@@ -55,6 +55,12 @@ void InvoiceWriter::remove(qint64 cid) {
     transaction.commit();
 }
 
+void InvoiceWriter::writeTotals(qint64 cid, const InvoiceTotals& totals) {
+    SqlCommand::run(
+        db_, QStringLiteral("update title set 大写金额 = ?, 小写金额 = ? where cid = ?"),
+        {totals.capitals, stored(QVariant::fromValue(Currency::fromFen(totals.fen))), cid});
+}
+
 qint64 InvoiceWriter::nextCid() const {
     QSqlQuery q =
         SqlCommand::run(db_, QStringLiteral("select coalesce(max(cid), 0) + 1 from title"));

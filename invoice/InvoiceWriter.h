@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InvoiceTotals.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,6 +19,8 @@ public:
     qint64 copy(qint64 cid, const QString& number, const QDate& date);
     // The header `cid` and its lines.
     void remove(qint64 cid);
+    // 大写金额 and 小写金额 of the header `cid`.
+    void writeTotals(qint64 cid, const InvoiceTotals& totals);
 
 private:
     qint64 nextCid() const;

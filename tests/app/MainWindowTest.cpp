@@ -172,6 +172,7 @@ private slots:
     void enterInACellEditorMovesOneColumn();
     void pendingLineSurvivesAHeaderChange_data();
     void pendingLineSurvivesAHeaderChange();
+    void movingAwayWritesThePendingLineAndItsTotal();
     void closeAsksToSavePendingChange_data();
     void closeAsksToSavePendingChange();
     void printsTheSameFieldsAsTheCommandLine();
@@ -348,6 +349,20 @@ void TestMainWindow::closeAsksToSavePendingChange() {
     QCOMPARE(q.value(0).toString(), yes ? QStringLiteral("新规格") : QString());
 }
 
+// The line is written as the other invoice becomes current; its own invoice's total follows it.
+void TestMainWindow::movingAwayWritesThePendingLineAndItsTotal() {
+    ShownWindow shown(2, 1);
+    TForm1& w = *shown.window;
+    w.detailqry()->setValue("数量", 3.0); // invoice 1002: 金额 2.00 -> 6.00
+    w.titleqry()->next();
+    QSqlQuery q(w.cnn()->connection());
+    QVERIFY(q.exec("select 小写金额, 大写金额 from title where cid=2") && q.next());
+    QCOMPARE(Currency::fromDouble(q.value(0).toDouble()).toFixed2(), QStringLiteral("6.00"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("陆圆整"));
+    QVERIFY(q.exec("select 小写金额 from title where cid=1") && q.next());
+    QVERIFY(q.value(0).isNull()); // the invoice now current is untouched
+}
+
 void TestMainWindow::enterInACellEditorMovesOneColumn_data() {
     QTest::addColumn<int>("from"); // visible columns; 其它4 is hidden
     QTest::addColumn<int>("to");
@@ -419,7 +434,7 @@ void TestMainWindow::printsTheSameFieldsAsTheCommandLine() {
     }
     TForm1 w(dir.path());
     w.FormActivate();
-    w.titleqry()->last(); // cid 1
+    w.titleqry()->last();                                      // cid 1
     QCOMPARE(edit(w, "xxje")->text(), QStringLiteral("7.02")); // shown: the lines' total
     const InvoiceFieldValues window = InvoiceFieldMap::build(w.currentPrintInput());
     const InvoiceFieldValues commandLine =
