@@ -4,6 +4,9 @@
 
 QString DateText::shortFormat(const QLocale& locale) {
     QString format = locale.dateFormat(QLocale::ShortFormat);
+    // Month names would be in a foreign language outside a Chinese locale.
+    if (format.contains(QStringLiteral("MMM")))
+        return QStringLiteral("yyyy-MM-dd");
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;

@@ -6,7 +6,8 @@
 #include <optional>
 
 // Dates as a Chinese user types and reads them. The short form is the locale's short date
-// format with the year always in four digits, so a written date reads back as the same day.
+// format with the year always in four digits, so a written date reads back as the same day;
+// yyyy-MM-dd where the locale's form would spell the month as a word.
 class DateText {
 public:
     static QString shortFormat(const QLocale& locale = QLocale::system());

@@ -165,9 +165,8 @@ void CollectionReportTest::templatesMadeOnceAndFilled() {
     const QList<RenderedPage> pages = runner.pages();
     QCOMPARE(pages.size(), 1);
     const QStringList shown = texts(pages[0]);
-    for (const char* expected :
-         {"发票汇总表", "开票日期：2026-01-01 至 2026-01-31", " 123  甲公司", "100.00", "200.50",
-          "合计：3 张", "600.50", "第 1 页 / 共 1 页"})
+    for (const char* expected : {"发票汇总表", "开票日期：2026-01-01 至 2026-01-31", " 123  甲公司",
+                                 "100.00", "200.50", "合计：3 张", "600.50", "第 1 页 / 共 1 页"})
         QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(shown.join(u'|')));
 }
 

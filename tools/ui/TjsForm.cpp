@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 #include "TaxRates.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,6 +46,10 @@ TjsForm::TjsForm(QWidget* parent) : QDialog(parent) {
     rb1_->setChecked(true);
     rb2_ = new QRadioButton(QStringLiteral("不含税价(金额) --> 含税价(金额)"), this);
     rb2_->setObjectName(QStringLiteral("rb2"));
+    // The buttons sit in panels of their own, so a group keeps them exclusive.
+    auto* directions = new QButtonGroup(this);
+    directions->addButton(rb1_);
+    directions->addButton(rb2_);
     rb1e1_ = namedEdit("rb1e1", this);
     rb1e2_ = namedEdit("rb1e2", this);
     rb2e1_ = namedEdit("rb2e1", this);
