@@ -13,6 +13,22 @@ namespace {
 constexpr double HandleSize = 6;
 constexpr int ClickSlackPixels = 3;
 
+QString bandCaption(const ReportBand& band) {
+    switch (band.kind) {
+    case ReportBand::Kind::PageHeader:
+        return QStringLiteral("页眉");
+    case ReportBand::Kind::ColumnHeader:
+        return QStringLiteral("栏目标题");
+    case ReportBand::Kind::Detail:
+        return QStringLiteral("明细");
+    case ReportBand::Kind::Summary:
+        return QStringLiteral("汇总");
+    case ReportBand::Kind::PageFooter:
+        return QStringLiteral("页脚");
+    }
+    return QString();
+}
+
 bool addsToSelection(Qt::KeyboardModifiers modifiers) {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
 }
@@ -102,6 +118,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     const QSizeF paper = model_->page().paperSizeMm() * pixelsPerMm();
     p.fillRect(QRectF(paperOrigin(), paper), Qt::white);
     paintGrid(p);
+    paintBands(p);
     paintObjects(p);
     paintSelection(p);
 }
@@ -127,6 +144,30 @@ void DesignerCanvas::paintGrid(QPainter& p) const {
                         page.paperHeight - page.marginTop - page.marginBottom);
     p.setPen(QPen(QColor(150, 150, 200), 0, Qt::DashLine));
     p.drawRect(widgetRect(margins));
+    p.restore();
+}
+
+// Each band as a tinted stripe across the printable width, named in the margin, so the user
+// sees which objects repeat per row and which print once per page.
+void DesignerCanvas::paintBands(QPainter& p) const {
+    const ReportPage& page = model_->page();
+    const int width = page.paperWidth - page.marginLeft - page.marginRight;
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.save();
+    p.setFont(font);
+    for (const ReportBand& band : page.bands) {
+        const QRectF stripe = widgetRect(QRect(0, band.top, width, band.height));
+        const bool detail = band.kind == ReportBand::Kind::Detail;
+        p.fillRect(stripe, detail ? QColor(255, 245, 220) : QColor(232, 240, 252));
+        p.setPen(QPen(QColor(120, 140, 180), 0, Qt::DashLine));
+        p.drawLine(stripe.bottomLeft(), stripe.bottomRight());
+        p.setPen(QColor(90, 110, 150));
+        // In the left margin, so it never covers the band's own objects.
+        const QRectF label(paperOrigin().x(), stripe.top(), stripe.left() - paperOrigin().x() - 3,
+                           stripe.height());
+        p.drawText(label, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, bandCaption(band));
+    }
     p.restore();
 }
 

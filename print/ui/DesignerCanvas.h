@@ -9,10 +9,10 @@
 class QRubberBand;
 
 // The designer's page: every object drawn as it prints (hidden and non-printing ones faded),
-// a millimetre grid, the margin, and the selection with its handles. Mouse and keys turn into
-// edits of the model: click, Shift/Ctrl-click and rubber band select; dragging moves or (by a
-// handle) resizes, snapped to the grid; arrow keys move by 0.1 mm (1 mm with Shift); Delete
-// deletes.
+// a millimetre grid, the margin, the bands of a banded report, and the selection with its
+// handles. Mouse and keys turn into edits of the model: click, Shift/Ctrl-click and rubber band
+// select; dragging moves or (by a handle) resizes, snapped to the grid; arrow keys move by
+// 0.1 mm (1 mm with Shift); Delete deletes.
 class DesignerCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +53,7 @@ private:
     void rebuildPictures();
     void updateSize();
     void paintGrid(QPainter& p) const;
+    void paintBands(QPainter& p) const;
     void paintObjects(QPainter& p) const;
     void paintSelection(QPainter& p) const;
     QRectF widgetRect(const QRect& layoutRect) const;
