@@ -1,16 +1,19 @@
 #include "CommandLine.h"
 
+#include "BatchPrint.h"
 #include "CalcCommand.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
+#include "InvoiceBatchPrint.h"
 #include "InvoiceCommandLine.h"
 #include "InvoicePrintEntry.h"
 #include "InvoicePrintSource.h"
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
 #include "ReportCommand.h"
+#include "SampleInvoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,12 +80,13 @@ int list(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& 
 QHash<QString, QString> options(const QStringList& args, QString& error) {
     QHash<QString, QString> values;
     for (int i = 0; i < args.size(); ++i) {
-        if (!args[i].startsWith(u"--") || i + 1 >= args.size()) {
+        if (!args[i].startsWith(u"--")) {
             error = QStringLiteral("无法理解的参数：%1").arg(args[i]);
             return {};
         }
-        values.insert(args[i].mid(2), args[i + 1]);
-        ++i;
+        const bool hasValue = i + 1 < args.size() && !args[i + 1].startsWith(u"--");
+        values.insert(args[i].mid(2), hasValue ? args[i + 1] : QString());
+        i += hasValue ? 1 : 0;
     }
     return values;
 }
@@ -93,15 +97,37 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     const auto layout = PrintLayout::fromShortName(opts.value(QStringLiteral("layout")));
     const QString pdf = opts.value(QStringLiteral("pdf"));
     const bool byNumber = opts.contains(QStringLiteral("invoice"));
-    if (error.isEmpty() && (!layout || pdf.isEmpty() || byNumber == opts.contains("cid")))
+    const bool sample = opts.contains(QStringLiteral("sample"));
+    const bool search = opts.contains(QStringLiteral("search"));
+    if (error.isEmpty() &&
+        (!layout || pdf.isEmpty() ||
+         int(byNumber) + int(opts.contains("cid")) + int(sample) + int(search) != 1))
         error = QStringLiteral("用法: fapiao print --layout p108|pa4108|p84|pa484 "
-                               "(--invoice 号码 | --cid 编号) --pdf 文件");
+                               "(--invoice 号码 | --cid 编号 | --search 文字 | --sample) "
+                               "--pdf 文件");
     if (!error.isEmpty()) {
         err << error << '\n';
         return 2;
     }
+    if (sample) {
+        DefaultLayouts::ensure(folder);
+        InvoicePrintEntry::printToPdf(
+            *layout, SampleInvoice::make(PrintLayout::cipherLength(*layout)), folder, pdf);
+        out << QStringLiteral("已输出：%1\n").arg(pdf);
+        return 0;
+    }
     Database db(folder, Database::Creation::ExistingOnly);
     DefaultLayouts::ensure(folder);
+    if (search) {
+        const QList<qint64> cids =
+            InvoiceBatchPrint::cidsOfSearch(db.connection(), opts.value("search"));
+        BatchPrint::toPdf(
+            PrintLayout::path(*layout, folder), int(cids.size()),
+            [&](int i) { return InvoicePrintSource::fromDatabase(db.connection(), cids.at(i)); },
+            pdf);
+        out << QStringLiteral("已输出：%1（%2 张发票）\n").arg(pdf).arg(cids.size());
+        return 0;
+    }
     bool cidOk = true;
     const qint64 cid =
         byNumber ? InvoicePrintSource::cidOfInvoiceNumber(db.connection(), opts.value("invoice"))
@@ -154,6 +180,10 @@ QString usage() {
         "列出发票：cid、发票号码、开票日期、购货单位名称、小写金额、是否收款\n"
         "  print --layout p108|pa4108|p84|pa484 (--invoice 号码 | --cid 编号) --pdf 文件\n"
         "                            按版式把发票输出为 PDF\n"
+        "  print --layout 版式 --search 文字 --pdf 文件\n"
+        "                            把查询到的全部发票按版式输出到一个 PDF\n"
+        "  print --layout 版式 --sample --pdf 文件\n"
+        "                            用一张示例发票试印版式（不需要数据库）\n"
         "  passwd 用户               从标准输入读入新密码并保存其散列值\n"
         "  report summary|unpaid [--from 日期] [--to 日期] [--buyer 购货单位] --pdf 文件\n"
         "                            收款情况报表（发票汇总 / 未收款发票）输出为 PDF\n"

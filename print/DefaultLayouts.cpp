@@ -26,19 +26,41 @@ ReportObject field(const QString& name, double left, double top, double width, d
     o.width = mm(width);
     o.height = mm(height);
     o.hAlign = align;
+    o.shrinkToFit = true;
     return o;
 }
 
 ReportObject label(const QString& name, const QString& text, double left, double top, double width,
                    double height, HAlign align = HAlign::Left) {
     ReportObject o = field(name, left, top, width, height, align);
+    o.shrinkToFit = false;
     o.lines = {text};
+    return o;
+}
+
+// A block's caption standing one character a line in a narrow column: 购 / 买 / 方.
+ReportObject blockLabel(const QString& name, const QString& text, double left, double top,
+                        double width, double height) {
+    ReportObject o = label(name, text, left, top, width, height, HAlign::Center);
+    o.lines.clear();
+    for (const QChar c : text)
+        o.lines.append(QString(c));
+    return o;
+}
+
+// Cipher lines in a fixed-pitch font sized so that a full line fills the cipher area.
+ReportObject cipherLine(int line, double left, double top, double width, double height,
+                        double sizePt) {
+    ReportObject o = field(QStringLiteral("m%1").arg(line), left, top, width, height);
+    o.fontFamily = QStringLiteral("Courier New");
+    o.fontSizePt = sizePt;
     return o;
 }
 
 ReportObject picture(const QString& name, double left, double top, double width, double height,
                      const QByteArray& png) {
     ReportObject o = field(name, left, top, width, height);
+    o.shrinkToFit = false;
     o.kind = ReportObject::Kind::Picture;
     o.imageData = png;
     return o;
@@ -46,6 +68,7 @@ ReportObject picture(const QString& name, double left, double top, double width,
 
 ReportObject rule(const QString& name, double left, double top, double width, double height) {
     ReportObject o = field(name, left, top, width, height);
+    o.shrinkToFit = false;
     o.kind = ReportObject::Kind::Line;
     o.penWidthPt = 0.75;
     return o;
@@ -85,16 +108,8 @@ QByteArray overlayOutline(double widthMm, double heightMm) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(150, 110, 80), 0.3 * PxPerMm));
-    p.drawRect(pxRect(14, 31, 218, 131));
-    for (double y : {54.5, 92.0, 98.5, 104.5})
-        p.drawLine(QPointF(14 * PxPerMm, y * PxPerMm), QPointF(218 * PxPerMm, y * PxPerMm));
-    for (double x : {47.0, 134.0})
-        p.drawLine(QPointF(x * PxPerMm, 31 * PxPerMm), QPointF(x * PxPerMm, 54.5 * PxPerMm));
-    for (double x : {47.0, 134.0})
-        p.drawLine(QPointF(x * PxPerMm, 104.5 * PxPerMm), QPointF(x * PxPerMm, 131 * PxPerMm));
-    for (double x : {67.5, 94.0, 106.0, 124.0, 148.0, 177.0, 189.0})
-        p.drawLine(QPointF(x * PxPerMm, 54.5 * PxPerMm), QPointF(x * PxPerMm, 92 * PxPerMm));
-    p.drawLine(QPointF(14 * PxPerMm, 59 * PxPerMm), QPointF(218 * PxPerMm, 59 * PxPerMm));
+    for (const QLineF& line : DefaultLayouts::overlayFrame())
+        p.drawLine(QLineF(line.p1() * PxPerMm, line.p2() * PxPerMm));
     return pngOf(image);
 }
 
@@ -144,7 +159,32 @@ void addLineRowFields(QList<ReportObject>& objects, int row, double top, double 
 
 } // namespace
 
-ReportLayout DefaultLayouts::overlay() {
+// Lines of the overlay form, in mm from the margin corner. Every line keeps clear of the value
+// fields placed for the pre-printed paper: the top edge runs between the check code and the
+// first cipher line, the bottom edge between the seller block and the signatures.
+QList<QLineF> DefaultLayouts::overlayFrame() {
+    constexpr double Left = 14, Right = 218.5, Top = 32.35, Bottom = 125.75;
+    constexpr double GoodsTop = 54.5, GoodsHead = 59, GoodsBottom = 92, TotalsBottom = 99.15,
+                     SellerTop = 104.9;
+    QList<QLineF> lines = {{Left, Top, Right, Top},
+                           {Left, Bottom, Right, Bottom},
+                           {Left, Top, Left, Bottom},
+                           {Right, Top, Right, Bottom},
+                           {Left, GoodsTop, Right, GoodsTop},
+                           {Left, GoodsHead, Right, GoodsHead},
+                           {Left, GoodsBottom, Right, GoodsBottom},
+                           {Left, TotalsBottom, Right, TotalsBottom},
+                           {Left, SellerTop, Right, SellerTop}};
+    for (double x : {47.0, 134.0}) {
+        lines.append({x, Top, x, GoodsTop});
+        lines.append({x, SellerTop, x, Bottom});
+    }
+    for (double x : {67.5, 94.0, 106.0, 124.45, 148.0, 177.8, 188.3})
+        lines.append({x, GoodsTop, x, GoodsBottom});
+    return lines;
+}
+
+ReportLayout DefaultLayouts::overlay(int cipherLength) {
     ReportPage page;
     page.name = QStringLiteral("发票");
     page.paperWidth = mm(240);
@@ -161,12 +201,11 @@ ReportLayout DefaultLayouts::overlay() {
       << field(QStringLiteral("m7"), 199, 20.8, 28, 4)
       << field(QStringLiteral("kprq"), 183, 25, 34, 5)
       << field(QStringLiteral("jym"), 16, 27, 72, 5);
-    for (int i = 0; i < 4; ++i) {
-        ReportObject cipher = field(QStringLiteral("m%1").arg(i + 1), 138.5, 32.7 + 5 * i, 77, 5);
-        cipher.fontFamily = QStringLiteral("Courier New");
-        cipher.fontSizePt = 12;
-        o << cipher;
-    }
+    // 27 characters of 12 pt fill the 77 mm area; 21 of 14 pt fill it as well.
+    const bool long108 = cipherLength == 108;
+    for (int i = 0; i < 4; ++i)
+        o << cipherLine(i + 1, long108 ? 138.5 : 141.5, 32.7 + 5 * i, long108 ? 77 : 71, 5,
+                        long108 ? 12 : 14);
     ReportObject m5 = field(QStringLiteral("m5"), 221, 127, 10, 1);
     m5.visible = false;
     m5.printable = false;
@@ -189,7 +228,7 @@ ReportLayout DefaultLayouts::overlay() {
                           {"SE", 190, 26, HAlign::Right}});
     o << field(QStringLiteral("JEHJ"), 155, 93.3, 21, 4)
       << field(QStringLiteral("SEHJ"), 195, 93.3, 21, 4)
-      << field(QStringLiteral("DXJE"), 77, 99.3, 83, 6);
+      << field(QStringLiteral("DXJE"), 77, 99.3, 83, 5.5);
     ReportObject xxje = field(QStringLiteral("XXJE"), 180, 99.7, 34, 5);
     xxje.displayFormat = QStringLiteral("%2.2n");
     o << xxje;
@@ -210,7 +249,33 @@ ReportLayout DefaultLayouts::overlay() {
     return layout;
 }
 
-ReportLayout DefaultLayouts::a4() {
+namespace {
+
+// Caption and value side by side; the value box starts where the caption's ends.
+void addCaptioned(QList<ReportObject>& o, const QString& labelName, const QString& caption,
+                  const QString& fieldName, double left, double top, double labelWidth,
+                  double fieldWidth, double height) {
+    o << label(labelName, caption, left, top, labelWidth, height)
+      << field(fieldName, left + labelWidth, top, fieldWidth, height);
+}
+
+// A block of four captioned lines with the block's name in a column of its own on the left:
+// the buyer or the seller.
+void addPartyBlock(QList<ReportObject>& o, const QString& prefix, const QString& blockName,
+                   const QStringList& fields, double top) {
+    const QStringList captions = {QStringLiteral("名　　　称："), QStringLiteral("纳税人识别号："),
+                                  QStringLiteral("地 址、电 话："),
+                                  QStringLiteral("开户行及账号：")};
+    o << blockLabel(prefix + QStringLiteral("Block"), blockName, 0, top, 7, 28)
+      << rule(prefix + QStringLiteral("BlockRule"), 7, top, 0, 28);
+    for (int i = 0; i < 4; ++i)
+        addCaptioned(o, prefix + QStringLiteral("Label%1").arg(i + 1), captions[i], fields[i], 8,
+                     top + 2 + 6 * i, 25, 78, 6);
+}
+
+} // namespace
+
+ReportLayout DefaultLayouts::a4(int cipherLength) {
     ReportPage page;
     page.name = QStringLiteral("发票");
     page.marginLeft = page.marginTop = page.marginRight = page.marginBottom = mm(10);
@@ -219,38 +284,41 @@ ReportLayout DefaultLayouts::a4() {
     ptc.visible = false;
     o << ptc;
 
-    ReportObject title = label(QStringLiteral("Title"), QStringLiteral("增 值 税 发 票"), 45, 4,
-                               100, 9, HAlign::Center);
-    title.fontSizePt = 16;
+    ReportObject title = label(QStringLiteral("Title"), QStringLiteral("增值税专用发票"), 55, 2, 80,
+                               9, HAlign::Center);
+    title.fontSizePt = 18;
     title.bold = true;
-    o << title;
-    o << field(QStringLiteral("m6"), 150, 2, 40, 4) << field(QStringLiteral("m7"), 150, 6, 40, 4);
-    o << label(QStringLiteral("LabelNo"), QStringLiteral("发票号码："), 130, 14, 20, 5)
-      << field(QStringLiteral("fpno"), 150, 14, 40, 5)
-      << label(QStringLiteral("LabelDate"), QStringLiteral("开票日期："), 130, 20, 20, 5)
-      << field(QStringLiteral("kprq"), 150, 20, 40, 5)
-      << label(QStringLiteral("LabelCode"), QStringLiteral("机器编号："), 0, 14, 20, 5)
-      << field(QStringLiteral("m8"), 20, 14, 90, 5)
-      << label(QStringLiteral("LabelCheck"), QStringLiteral("校 验 码："), 0, 20, 20, 5)
-      << field(QStringLiteral("jym"), 20, 20, 90, 5);
+    o << title << rule(QStringLiteral("TitleRule1"), 70, 11.5, 50, 0)
+      << rule(QStringLiteral("TitleRule2"), 70, 12.3, 50, 0);
+    addCaptioned(o, QStringLiteral("LabelInvoiceCode"), QStringLiteral("发票代码："),
+                 QStringLiteral("m6"), 136, 9, 19, 35, 5);
+    addCaptioned(o, QStringLiteral("LabelNo"), QStringLiteral("发票号码："), QStringLiteral("fpno"),
+                 136, 15, 19, 35, 5);
+    addCaptioned(o, QStringLiteral("LabelDate"), QStringLiteral("开票日期："),
+                 QStringLiteral("kprq"), 136, 21, 19, 35, 5);
+    addCaptioned(o, QStringLiteral("LabelMachineCode"), QStringLiteral("机打代码："),
+                 QStringLiteral("m8"), 0, 15, 19, 90, 5);
+    addCaptioned(o, QStringLiteral("LabelCheck"), QStringLiteral("校 验 码："),
+                 QStringLiteral("jym"), 0, 21, 19, 90, 5);
+    // The editor shows the invoice number again in cipher line 7; printed once is enough.
+    ReportObject m7 = field(QStringLiteral("m7"), 155, 3, 35, 5);
+    m7.visible = false;
+    o << m7;
 
     // Buyer and cipher area.
     o << box(QStringLiteral("BuyerBox"), 0, 28, 190, 28)
       << rule(QStringLiteral("BuyerRule"), 112, 28, 0, 28);
-    const QStringList buyerLabels = {
-        QStringLiteral("购买方名称："), QStringLiteral("纳税人识别号："),
-        QStringLiteral("地址、电话："), QStringLiteral("开户行及账号：")};
-    const QStringList buyer = {QStringLiteral("gmc"), QStringLiteral("gnsno"),
-                               QStringLiteral("gdzdh"), QStringLiteral("gyhzh")};
+    addPartyBlock(o, QStringLiteral("Buyer"), QStringLiteral("购买方"),
+                  {QStringLiteral("gmc"), QStringLiteral("gnsno"), QStringLiteral("gdzdh"),
+                   QStringLiteral("gyhzh")},
+                  28);
+    o << blockLabel(QStringLiteral("CipherBlock"), QStringLiteral("密码区"), 112, 28, 7, 28)
+      << rule(QStringLiteral("CipherRule"), 119, 28, 0, 28);
+    // 27 characters of 11 pt or 21 of 13 pt fill the 69 mm area.
+    const bool long108 = cipherLength == 108;
     for (int i = 0; i < 4; ++i)
-        o << label(QStringLiteral("LabelBuyer%1").arg(i + 1), buyerLabels[i], 2, 30 + 6 * i, 26, 6)
-          << field(buyer[i], 28, 30 + 6 * i, 83, 6);
-    for (int i = 0; i < 4; ++i) {
-        ReportObject cipher = field(QStringLiteral("m%1").arg(i + 1), 114, 30 + 6 * i, 75, 6);
-        cipher.fontFamily = QStringLiteral("Courier New");
-        cipher.fontSizePt = 10;
-        o << cipher;
-    }
+        o << cipherLine(i + 1, long108 ? 120 : 123, 30 + 6 * i, long108 ? 69 : 63, 6,
+                        long108 ? 11 : 13);
     ReportObject m5 = field(QStringLiteral("m5"), 180, 270, 10, 1);
     m5.visible = false;
     m5.printable = false;
@@ -262,7 +330,7 @@ ReportLayout DefaultLayouts::a4() {
         {"DW", 74, 12, HAlign::Center}, {"SL", 86, 18, HAlign::Right},
         {"DJ", 104, 22, HAlign::Right}, {"JE", 126, 26, HAlign::Right},
         {"S", 152, 12, HAlign::Center}, {"SE", 164, 26, HAlign::Right}};
-    const QStringList headings = {QStringLiteral("货物或应税劳务名称"),
+    const QStringList headings = {QStringLiteral("货物或应税劳务、服务名称"),
                                   QStringLiteral("规格型号"),
                                   QStringLiteral("单位"),
                                   QStringLiteral("数量"),
@@ -286,15 +354,18 @@ ReportLayout DefaultLayouts::a4() {
             inset.append({prefix, left + 1, width - 2, align});
         addLineRowFields(o, r, 64 + 6 * (r - 1), 6, inset);
     }
-    o << label(QStringLiteral("LabelTotal"), QStringLiteral("合    计"), 0, 112, 50, 6,
+    o << label(QStringLiteral("LabelTotal"), QStringLiteral("合　　计"), 0, 112, 50, 6,
                HAlign::Center)
       << field(QStringLiteral("JEHJ"), 127, 112, 24, 6, HAlign::Right)
-      << field(QStringLiteral("SEHJ"), 165, 112, 24, 6, HAlign::Right);
+      << field(QStringLiteral("SEHJ"), 165, 112, 24, 6, HAlign::Right)
+      << label(QStringLiteral("LabelTotalYuan1"), QStringLiteral("¥"), 127, 112, 4, 6)
+      << label(QStringLiteral("LabelTotalYuan2"), QStringLiteral("¥"), 165, 112, 4, 6);
 
     // Total in capitals and in figures.
     o << box(QStringLiteral("SumBox"), 0, 118, 190, 8)
-      << label(QStringLiteral("LabelCapitals"), QStringLiteral("价税合计（大写）"), 2, 119, 30, 6)
-      << field(QStringLiteral("DXJE"), 32, 119, 92, 6)
+      << rule(QStringLiteral("SumRule"), 34, 118, 0, 8)
+      << label(QStringLiteral("LabelCapitals"), QStringLiteral("价税合计（大写）"), 2, 119, 31, 6)
+      << field(QStringLiteral("DXJE"), 36, 119, 88, 6)
       << label(QStringLiteral("LabelFigures"), QStringLiteral("（小写）¥"), 126, 119, 18, 6);
     ReportObject xxje = field(QStringLiteral("XXJE"), 144, 119, 45, 6);
     xxje.displayFormat = QStringLiteral("%2.2n");
@@ -302,32 +373,32 @@ ReportLayout DefaultLayouts::a4() {
 
     // Seller and remarks.
     o << box(QStringLiteral("SellerBox"), 0, 126, 190, 28)
-      << rule(QStringLiteral("SellerRule"), 112, 126, 0, 28)
-      << label(QStringLiteral("LabelRemarks"), QStringLiteral("备注"), 113, 127, 9, 6);
-    const QStringList sellerLabels = {
-        QStringLiteral("销售方名称："), QStringLiteral("纳税人识别号："),
-        QStringLiteral("地址、电话："), QStringLiteral("开户行及账号：")};
-    const QStringList seller = {QStringLiteral("Xmc"), QStringLiteral("Xnsno"),
-                                QStringLiteral("Xdzdh"), QStringLiteral("Xyhzh")};
+      << rule(QStringLiteral("SellerRule"), 112, 126, 0, 28);
+    addPartyBlock(o, QStringLiteral("Seller"), QStringLiteral("销售方"),
+                  {QStringLiteral("Xmc"), QStringLiteral("Xnsno"), QStringLiteral("Xdzdh"),
+                   QStringLiteral("Xyhzh")},
+                  126);
+    o << blockLabel(QStringLiteral("RemarksBlock"), QStringLiteral("备注"), 112, 126, 7, 28)
+      << rule(QStringLiteral("RemarksRule"), 119, 126, 0, 28);
     for (int i = 0; i < 4; ++i)
-        o << label(QStringLiteral("LabelSeller%1").arg(i + 1), sellerLabels[i], 2, 128 + 6 * i, 26,
-                   6)
-          << field(seller[i], 28, 128 + 6 * i, 83, 6)
-          << field(QStringLiteral("BZ%1").arg(i + 1), 122, 128 + 6 * i, 67, 6);
+        o << field(QStringLiteral("BZ%1").arg(i + 1), 120, 128 + 6 * i, 69, 6);
 
-    o << label(QStringLiteral("LabelPayee"), QStringLiteral("收款人："), 0, 157, 15, 6)
-      << field(QStringLiteral("SKR"), 15, 157, 35, 6)
-      << label(QStringLiteral("LabelReviewer"), QStringLiteral("复核："), 62, 157, 12, 6)
-      << field(QStringLiteral("FH"), 74, 157, 35, 6)
-      << label(QStringLiteral("LabelDrawer"), QStringLiteral("开票人："), 122, 157, 15, 6)
-      << field(QStringLiteral("KPR"), 137, 157, 35, 6);
+    addCaptioned(o, QStringLiteral("LabelPayee"), QStringLiteral("收款人："), QStringLiteral("SKR"),
+                 0, 157, 15, 30, 6);
+    addCaptioned(o, QStringLiteral("LabelReviewer"), QStringLiteral("复核："), QStringLiteral("FH"),
+                 50, 157, 11, 30, 6);
+    addCaptioned(o, QStringLiteral("LabelDrawer"), QStringLiteral("开票人："),
+                 QStringLiteral("KPR"), 96, 157, 15, 30, 6);
+    o << label(QStringLiteral("LabelSellerSeal"), QStringLiteral("销售方：（章）"), 150, 157, 40,
+               6);
     ReportLayout layout;
     layout.pages = {page};
     return layout;
 }
 
 ReportLayout DefaultLayouts::make(PrintLayout::Id id) {
-    return PrintLayout::isOverlay(id) ? overlay() : a4();
+    const int cipher = PrintLayout::cipherLength(id);
+    return PrintLayout::isOverlay(id) ? overlay(cipher) : a4(cipher);
 }
 
 QStringList DefaultLayouts::ensure(const QString& folder) {

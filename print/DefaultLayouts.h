@@ -3,15 +3,18 @@
 #include "PrintLayout.h"
 #include "ReportLayout.h"
 
+#include <QLineF>
 #include <QStringList>
 
 // The layouts delivered with the program, made in the data folder when a file is missing.
 //
 // Overlay layouts (p108, p84): paper 240 x 140 mm, left margin -12 mm, every field placed to fit
-// pre-printed invoice paper; 宋体 9.75 pt, cipher lines m1..m4 in Courier New 12 pt, m5 hidden.
-// A4 layouts (pa4108, pa484): the same fields on plain A4 with labels and frame lines, so the
-// print reads like an invoice. In all four, `ptc` holds a plain outline drawn by the program and
-// is hidden until an invoice asks for its background picture.
+// pre-printed invoice paper; 宋体 9.75 pt, m5 hidden. A4 layouts (pa4108, pa484): the same fields
+// on plain A4 with the form's title, block labels, frame lines and column heads, so the print
+// reads like an invoice. The cipher lines m1..m4 are in Courier New, sized so that four lines of
+// 27 (108 variants) or 21 characters (84 variants) fill the cipher area. Value fields shrink
+// their text to fit. In all four, `ptc` holds a plain outline of the form drawn by the program,
+// hidden until an invoice asks for its background picture.
 class DefaultLayouts {
 public:
     // Writes each of the four files that does not exist yet; never touches an existing file.
@@ -19,6 +22,9 @@ public:
     static QStringList ensure(const QString& folder);
 
     static ReportLayout make(PrintLayout::Id id);
-    static ReportLayout overlay();
-    static ReportLayout a4();
+    static ReportLayout overlay(int cipherLength = 108);
+    static ReportLayout a4(int cipherLength = 108);
+    // The frame lines of the overlay's background picture, in millimetres from the margin
+    // corner; no overlay value field crosses one.
+    static QList<QLineF> overlayFrame();
 };

@@ -72,6 +72,7 @@ public:
         length("height", o.height, d_.height);
         flag("visible", o.visible, d_.visible);
         flag("printable", o.printable, d_.printable);
+        flag("locked", o.locked, d_.locked);
         text("font", o.fontFamily, d_.fontFamily);
         number("size", o.fontSizePt, d_.fontSizePt);
         flag("bold", o.bold, d_.bold);
@@ -81,6 +82,7 @@ public:
         text("align", HAlignNames.at(int(o.hAlign)), HAlignNames.at(int(d_.hAlign)));
         text("valign", VAlignNames.at(int(o.vAlign)), VAlignNames.at(int(d_.vAlign)));
         flag("wrap", o.wordWrap, d_.wordWrap);
+        flag("shrink", o.shrinkToFit, d_.shrinkToFit);
         text("frame", frameText(o.frameSides), frameText(d_.frameSides));
         text("format", o.displayFormat, d_.displayFormat);
         flag("keep-aspect", o.keepAspect, d_.keepAspect);
@@ -320,6 +322,7 @@ private:
         o.height = length("height", d.height);
         o.visible = flag("visible", d.visible);
         o.printable = flag("printable", d.printable);
+        o.locked = flag("locked", d.locked);
         o.fontFamily = has("font") ? attr("font") : d.fontFamily;
         o.fontSizePt = number("size", d.fontSizePt);
         o.bold = flag("bold", d.bold);
@@ -329,6 +332,7 @@ private:
         o.hAlign = ReportObject::HAlign(choice("align", HAlignNames, int(d.hAlign)));
         o.vAlign = ReportObject::VAlign(choice("valign", VAlignNames, int(d.vAlign)));
         o.wordWrap = flag("wrap", d.wordWrap);
+        o.shrinkToFit = flag("shrink", d.shrinkToFit);
         o.frameSides = frame("frame", d.frameSides);
         o.displayFormat = has("format") ? attr("format") : d.displayFormat;
         o.keepAspect = flag("keep-aspect", d.keepAspect);

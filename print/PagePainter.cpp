@@ -62,7 +62,8 @@ void draw(QPainter& p, const DeviceScale& scale, const RenderedText& t) {
     font.setUnderline(t.underline);
     p.setFont(font);
     p.setPen(t.color);
-    p.drawText(r, t.alignment | (t.wordWrap ? Qt::TextWordWrap : 0), t.text);
+    const int wrap = t.wrapAnywhere ? Qt::TextWrapAnywhere : (t.wordWrap ? Qt::TextWordWrap : 0);
+    p.drawText(r, t.alignment | wrap, t.text);
 }
 
 void draw(QPainter& p, const DeviceScale& scale, const RenderedImage& i) {

@@ -3,23 +3,42 @@
 #include "DbError.h"
 #include "PagePainter.h"
 
-#include <QPainter>
 #include <QPrinter>
 
-void PrinterOutput::print(const QList<RenderedPage>& pages, QPrinter& printer, QPointF offsetMm) {
-    if (pages.isEmpty())
-        return;
-    printer.setFullPage(true);
-    printer.setPageLayout(PagePainter::pageLayout(pages.first()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw DbError(QStringLiteral("无法开始打印到“%1”。").arg(printer.printerName()));
-    for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            printer.setPageLayout(PagePainter::pageLayout(pages.at(i)));
-            printer.newPage();
+PrinterOutput::PrinterOutput(QPrinter& printer, QPointF offsetMm)
+    : printer_(printer), offsetMm_(offsetMm) {
+    printer_.setFullPage(true);
+}
+
+PrinterOutput::~PrinterOutput() {
+    finish();
+}
+
+void PrinterOutput::addPages(const QList<RenderedPage>& pages) {
+    for (const RenderedPage& page : pages) {
+        printer_.setPageLayout(PagePainter::pageLayout(page));
+        if (!painter_.isActive()) {
+            if (!painter_.begin(&printer_))
+                throw DbError(QStringLiteral("无法开始打印到“%1”。").arg(printer_.printerName()));
+        } else {
+            printer_.newPage();
         }
-        PagePainter::paint(painter, pages.at(i), offsetMm);
+        PagePainter::paint(painter_, page, offsetMm_);
     }
-    painter.end();
+}
+
+void PrinterOutput::finish() {
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void PrinterOutput::abort() {
+    printer_.abort();
+    finish();
+}
+
+void PrinterOutput::print(const QList<RenderedPage>& pages, QPrinter& printer, QPointF offsetMm) {
+    PrinterOutput job(printer, offsetMm);
+    job.addPages(pages);
+    job.finish();
 }

@@ -23,7 +23,9 @@ struct RenderedText {
     QColor color = Qt::black;
     int alignment = 0; // Qt::Alignment flags
     bool wordWrap = false;
-    int frameSides = 0; // ReportObject::FrameSide flags
+    bool wrapAnywhere = false; // shrunk text wrapped between any two characters
+    bool overflows = false;    // the text does not fit its box even after shrinking
+    int frameSides = 0;        // ReportObject::FrameSide flags
     double penWidthPt = 1.0;
     QColor penColor = Qt::black;
 };

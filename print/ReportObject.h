@@ -31,6 +31,7 @@ public:
 
     bool visible = true;   // invisible objects are neither previewed nor printed
     bool printable = true; // non-printable objects show in the designer only
+    bool locked = false;   // a designer's mouse passes over it (a background picture, say)
 
     // Text
     QStringList lines; // the text, one entry per line
@@ -43,6 +44,9 @@ public:
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Center;
     bool wordWrap = false;
+    // A text too wide or too high for its box is drawn smaller (down to a minimum size), then
+    // wrapped, rather than cut off.
+    bool shrinkToFit = false;
     int frameSides = NoFrame;
     // How the text is shown when it reads as a number, e.g. "%2.2n" (two decimals, grouped
     // thousands) or "%2.2f" (two decimals); empty or any other text shows the text unchanged.

@@ -3,6 +3,7 @@
 #include "BandPagination.h"
 #include "DisplayFormat.h"
 #include "ReportExpression.h"
+#include "TextFit.h"
 
 namespace {
 
@@ -41,6 +42,17 @@ int alignmentOf(const ReportObject& o) {
     return flags;
 }
 
+void applyFit(RenderedText& t, bool shrink) {
+    QFont font(t.fontFamily);
+    font.setPointSizeF(t.fontSizePt);
+    font.setBold(t.bold);
+    font.setItalic(t.italic);
+    const TextFit fit = TextFitter::fit(t.text, font, t.rectMm.size(), t.wordWrap, shrink);
+    t.fontSizePt = fit.fontSizePt;
+    t.wrapAnywhere = fit.wrapAnywhere;
+    t.overflows = !fit.fits;
+}
+
 RenderedText textItem(const ReportObject& o, QPointF origin, const ExpressionScope* scope) {
     RenderedText t;
     t.rectMm = boxMm(o, origin);
@@ -57,7 +69,14 @@ RenderedText textItem(const ReportObject& o, QPointF origin, const ExpressionSco
     t.frameSides = o.frameSides;
     t.penWidthPt = o.penWidthPt;
     t.penColor = o.penColor;
+    if (!t.text.isEmpty())
+        applyFit(t, o.shrinkToFit);
     return t;
+}
+
+// On screen a text that does not fit is marked, so it is seen before it is printed cut off.
+RenderedRectangle overflowMark(const RenderedText& t) {
+    return RenderedRectangle{t.rectMm, 0.75, QColor(220, 0, 0), QColor(255, 0, 0, 40)};
 }
 
 void appendObject(RenderedPage& out, const ReportObject& o, QPointF origin,
@@ -66,8 +85,12 @@ void appendObject(RenderedPage& out, const ReportObject& o, QPointF origin,
         return;
     switch (o.kind) {
     case ReportObject::Kind::Text:
-        if (!o.lines.isEmpty() || o.frameSides != ReportObject::NoFrame)
-            out.items.append(textItem(o, origin, scope));
+        if (!o.lines.isEmpty() || o.frameSides != ReportObject::NoFrame) {
+            const RenderedText text = textItem(o, origin, scope);
+            out.items.append(text);
+            if (text.overflows && target == ReportRenderer::Target::Screen)
+                out.items.append(overflowMark(text));
+        }
         break;
     case ReportObject::Kind::Picture: {
         const QImage image = QImage::fromData(o.imageData);

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libfreexl-dev libsodium-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
+  adwaita-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "DbLookupComboBox.h"
 #include "DbRichEdit.h"
+#include "InvoiceBatchPrint.h"
 #include "InvoiceEditor.h"
 #include "InvoicePrintCommands.h"
 #include "InvoicePrintSource.h"
@@ -934,6 +935,10 @@ void TForm1::connectPrinting() {
     const QSqlDatabase db = cnn_ ? cnn_->connection() : QSqlDatabase();
     printCommands_ = new InvoicePrintCommands(
         this, dataFolder_, [this] { return currentPrintInput(); }, staging_, db);
+    printCommands_->setBatchSource(
+        {[this] { return InvoiceBatchPrint::cidsOf(*titleqry_); },
+         [db](QDate from, QDate to) { return InvoiceBatchPrint::cidsDated(db, from, to); },
+         [db](qint64 cid) { return InvoicePrintSource::fromDatabase(db, cid); }});
     PopupMenu2_ =
         PrintMenu::build(this, *printCommands_, [this] { showWindow(QStringLiteral("TForm2")); });
     auto* setfp = new TsetfpForm(staging_, this);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QWheelEvent>
 
 namespace {
 
@@ -39,7 +40,7 @@ DesignerCanvas::DesignerCanvas(LayoutEditModel* model, QWidget* parent)
     : QWidget(parent), model_(model), band_(new QRubberBand(QRubberBand::Rectangle, this)) {
     setObjectName(QStringLiteral("designerCanvas"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    setMouseTracking(true);
     connect(model_, &LayoutEditModel::changed, this, [this] {
         rebuildPictures();
         updateSize();
@@ -279,6 +280,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
+    emit pointerMoved(toLayout(event->position()));
     const QPoint delta = toLayout(event->position()) - pressLayout_;
     switch (drag_) {
     case Drag::None:
@@ -288,17 +290,9 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
         break;
     case Drag::Resize: {
         const ReportObject& object = model_->object(model_->selection().first());
-        QRect geometry = LayoutEditModel::resized(LayoutEditModel::geometryOf(object), handle_,
-                                                  delta, object.kind == ReportObject::Kind::Line);
-        if (snap_) {
-            const int left = LayoutEditModel::snapped(geometry.x(), gridStep_);
-            const int top = LayoutEditModel::snapped(geometry.y(), gridStep_);
-            const int right = LayoutEditModel::snapped(geometry.x() + geometry.width(), gridStep_);
-            const int bottom =
-                LayoutEditModel::snapped(geometry.y() + geometry.height(), gridStep_);
-            geometry = QRect(left, top, right - left, bottom - top);
-        }
-        resizeGeometry_ = geometry;
+        resizeGeometry_ = LayoutEditModel::resized(LayoutEditModel::geometryOf(object), handle_,
+                                                   delta, object.kind == ReportObject::Kind::Line,
+                                                   snap_ ? gridStep_ : 1);
         break;
     }
     case Drag::Band:
@@ -352,9 +346,18 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
         model_->moveSelection(0, step);
         break;
     case Qt::Key_Delete:
-        model_->deleteSelection();
+        emit deleteRequested();
         break;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void DesignerCanvas::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore(); // the scroll area scrolls
+        return;
+    }
+    emit zoomRequested(event->angleDelta().y() > 0 ? 1 : -1, event->position());
+    event->accept();
 }

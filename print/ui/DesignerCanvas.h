@@ -9,10 +9,13 @@
 class QRubberBand;
 
 // The designer's page: every object drawn as it prints (hidden and non-printing ones faded),
+// The designer's page: every object drawn as it prints (hidden and non-printing ones faded),
 // a millimetre grid, the margin, the bands of a banded report, and the selection with its
 // handles. Mouse and keys turn into edits of the model: click, Shift/Ctrl-click and rubber band
-// select; dragging moves or (by a handle) resizes, snapped to the grid; arrow keys move by
-// 0.1 mm (1 mm with Shift); Delete deletes.
+// select (hidden and locked objects are passed over); dragging moves or (by a handle) resizes,
+// snapped to the grid; arrow keys move by 0.1 mm (1 mm with Shift). Delete and Ctrl+wheel are
+// handed to the designer, which asks before deleting invoice fields and zooms around the
+// pointer.
 class DesignerCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,11 @@ public:
 
 signals:
     void viewChanged(); // zoom or size changed: rulers follow
+    void deleteRequested();
+    // Ctrl+wheel: steps > 0 zoom in, around the given canvas point.
+    void zoomRequested(int steps, QPointF at);
+    // Where the pointer is, in object coordinates (millimetre tenths from the margin corner).
+    void pointerMoved(QPoint layoutPoint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, Band };

@@ -22,18 +22,27 @@ void DesignerRuler::setOrigin(double originPixels) {
     update();
 }
 
+void DesignerRuler::setPaperSpan(double fromPixels, double toPixels) {
+    paperFrom_ = fromPixels;
+    paperTo_ = toPixels;
+    update();
+}
+
 QSize DesignerRuler::sizeHint() const {
     return QSize(Thickness, Thickness);
 }
 
 void DesignerRuler::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette().base());
+    p.fillRect(rect(), palette().mid());
+    const bool horizontal = orientation_ == Qt::Horizontal;
+    p.fillRect(horizontal ? QRectF(paperFrom_, 0, paperTo_ - paperFrom_, Thickness)
+                          : QRectF(0, paperFrom_, Thickness, paperTo_ - paperFrom_),
+               palette().base());
     p.setPen(palette().text().color());
     QFont font = p.font();
     font.setPixelSize(9);
     p.setFont(font);
-    const bool horizontal = orientation_ == Qt::Horizontal;
     const int length = horizontal ? width() : height();
     const bool everyMm = pixelsPerMm_ >= 3;
     const int first = int(std::floor(-origin_ / pixelsPerMm_));

@@ -5,10 +5,12 @@
 #include "PrintStaging.h"
 #include "ReportLayout.h"
 
+#include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // The print and adjust entries of the print menu for one layout each:
@@ -33,10 +35,27 @@ public:
     void print(PrintLayout::Id layout);
     void adjust(PrintLayout::Id layout);
 
+    // Where a batch print finds its invoices: the register's current list, the invoices of a
+    // date range, and each invoice as stored.
+    struct BatchSource {
+        std::function<QList<qint64>()> currentList;
+        std::function<QList<qint64>(QDate from, QDate to)> dated;
+        std::function<InvoicePrintInput(qint64 cid)> invoice;
+    };
+    void setBatchSource(BatchSource source) { batch_ = std::move(source); }
+    // Asks for layout, invoices and output, then prints them as one job with a progress dialog
+    // that can stop it. Reports how many were printed.
+    void printBatch();
+    // The batch steps after the questions; return how many invoices were printed.
+    int printBatchToPdf(PrintLayout::Id layout, const QList<qint64>& cids, const QString& pdf);
+    int printBatchOn(PrintLayout::Id layout, const QList<qint64>& cids, QPrinter& printer);
+
     void setPreviewOpener(PreviewOpener opener) { openPreview_ = std::move(opener); }
     void setDesignerOpener(DesignerOpener opener) { openDesigner_ = std::move(opener); }
 
     QString layoutPath(PrintLayout::Id layout) const;
+    // The file name an export proposes: invoice number and layout, e.g. "04521736-p108".
+    static QString exportName(const QString& invoiceNumber, PrintLayout::Id layout);
 
 signals:
     // The staging cells were refilled (also when a later step failed).
@@ -44,6 +63,7 @@ signals:
 
 private:
     ReportLayout prepare(PrintLayout::Id layout);
+    std::function<InvoicePrintInput(int index)> batchInput(const QList<qint64>& cids) const;
 
     QWidget* parentWidget_;
     QString dataFolder_;
@@ -52,4 +72,6 @@ private:
     QSqlDatabase offsetsDb_;
     PreviewOpener openPreview_;
     DesignerOpener openDesigner_;
+    QString exportName_; // of the invoice being previewed
+    BatchSource batch_;
 };

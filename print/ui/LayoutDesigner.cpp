@@ -3,9 +3,15 @@
 
 #include "DbError.h"
 #include "DesignerCanvas.h"
+#include "DesignerIcons.h"
 #include "DesignerRuler.h"
+#include "LayoutXml.h"
+#include "ObjectListPanel.h"
 #include "ObjectPropertyPanel.h"
+#include "PageSettingsDialog.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,21 +19,26 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QList<double> ZoomSteps = {0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0};
+const QList<double> ZoomSteps = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0};
+const QString ClipboardFormat = QStringLiteral("application/x-fapiao-layout-objects");
+constexpr int PasteOffset = 20; // 2 mm, so a pasted copy is seen beside its original
+constexpr int NewObjectInset = 100;
 
 ReportObject newObject(ReportObject::Kind kind) {
     ReportObject o;
     o.kind = kind;
-    o.left = 100;
-    o.top = 100;
     switch (kind) {
     case ReportObject::Kind::Text:
         o.name = QStringLiteral("Memo");
@@ -55,13 +66,17 @@ ReportObject newObject(ReportObject::Kind kind) {
     return o;
 }
 
+QString mmText(int tenths) {
+    return QString::number(tenths / 10.0, 'f', 1);
+}
+
 } // namespace
 
 LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     : QDialog(parent), model_(layout) {
     setObjectName(QStringLiteral("LayoutDesigner"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1200, 800);
+    resize(1280, 820);
     askSave_ = [](QWidget* owner) {
         return QMessageBox::question(owner, QStringLiteral("信息"),
                                      QStringLiteral("版式已修改，是否保存？"),
@@ -82,74 +97,139 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     grid->addWidget(verticalRuler_, 1, 0);
     grid->addWidget(scroll_, 1, 1);
 
+    list_ = new ObjectListPanel(&model_);
     panel_ = new ObjectPropertyPanel(&model_);
+    auto* panelScroll = new QScrollArea;
+    panelScroll->setWidget(panel_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setMinimumWidth(300);
     auto* splitter = new QSplitter;
+    splitter->addWidget(list_);
     splitter->addWidget(pageArea);
-    splitter->addWidget(panel_);
-    splitter->setStretchFactor(0, 1);
+    splitter->addWidget(panelScroll);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 760, 320});
 
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->setContentsMargins(0, 0, 0, 0);
+    layoutBox->setSpacing(0);
     buildToolBar();
     layoutBox->addWidget(splitter, 1);
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    pointerLabel_ = new QLabel(status);
+    pointerLabel_->setObjectName(QStringLiteral("pointerLabel"));
+    selectionLabel_ = new QLabel(status);
+    selectionLabel_->setObjectName(QStringLiteral("selectionLabel"));
+    status->addWidget(pointerLabel_);
+    status->addWidget(selectionLabel_, 1);
+    layoutBox->addWidget(status);
+
+    setQuestion([](QWidget* owner, const QString& text) {
+        return QMessageBox::question(owner, QStringLiteral("信息"), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    });
 
     connect(canvas_, &DesignerCanvas::viewChanged, this, &LayoutDesigner::followScroll);
+    connect(canvas_, &DesignerCanvas::deleteRequested, this, &LayoutDesigner::deleteSelection);
+    connect(canvas_, &DesignerCanvas::zoomRequested, this, &LayoutDesigner::zoomAround);
+    connect(canvas_, &DesignerCanvas::pointerMoved, this, [this](QPoint at) { updateStatus(at); });
+    connect(&model_, &LayoutEditModel::selectionChanged, this, [this] { updateStatus(); });
+    connect(&model_, &LayoutEditModel::changed, this, [this] { updateStatus(); });
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &LayoutDesigner::followScroll);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &LayoutDesigner::followScroll);
     connect(model_.undoStack(), &QUndoStack::cleanChanged, this, &LayoutDesigner::updateTitle);
     updateTitle();
+    updateStatus();
     setZoom(1.0);
     canvas_->setFocus();
 }
 
+void LayoutDesigner::setQuestion(Question question) {
+    ask_ = std::move(question);
+    panel_->setPrompts([this](const QString& text) { return ask_(this, text); },
+                       [this](const QString& text) {
+                           QMessageBox::information(this, QStringLiteral("信息"), text);
+                       });
+}
+
 void LayoutDesigner::buildToolBar() {
+    using DesignerIcons::Tool;
     auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("designerToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(22, 22));
     layout()->addWidget(bar);
-    connect(
-        addNamed(bar, QStringLiteral("saveAction"), QStringLiteral("保存(&S)"), QKeySequence::Save),
-        &QAction::triggered, this, &LayoutDesigner::save);
+    const auto add = [bar](const char* name, const QString& text, const QIcon& icon,
+                           const QKeySequence& shortcut = {}) {
+        QAction* action = addNamed(bar, QString::fromLatin1(name), text, shortcut);
+        action->setIcon(icon);
+        const QString keys = shortcut.toString(QKeySequence::NativeText);
+        action->setToolTip(keys.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keys));
+        return action;
+    };
+    const auto themed = &DesignerIcons::themed;
+    connect(add("saveAction", QStringLiteral("保存"), themed("document-save"), QKeySequence::Save),
+            &QAction::triggered, this, &LayoutDesigner::save);
+    // Undo and redo show their icons only, so their changing captions do not move the tool bar;
+    // the caption (what would be undone) is in the tool tip.
     QAction* undo = model_.undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setIcon(themed("edit-undo"));
     undo->setShortcut(QKeySequence::Undo);
     bar->addAction(undo);
     QAction* redo = model_.undoStack()->createRedoAction(this, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("redoAction"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setIcon(themed("edit-redo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     bar->addAction(redo);
     bar->addSeparator();
 
-    connect(addNamed(bar, QStringLiteral("addTextAction"), QStringLiteral("文本")),
+    connect(add("cutAction", QStringLiteral("剪切"), themed("edit-cut"), QKeySequence::Cut),
+            &QAction::triggered, this, &LayoutDesigner::cutSelection);
+    connect(add("copyAction", QStringLiteral("复制"), themed("edit-copy"), QKeySequence::Copy),
+            &QAction::triggered, this, &LayoutDesigner::copySelection);
+    connect(add("pasteAction", QStringLiteral("粘贴"), themed("edit-paste"), QKeySequence::Paste),
+            &QAction::triggered, this, &LayoutDesigner::paste);
+    connect(add("deleteAction", QStringLiteral("删除"), themed("edit-delete")), &QAction::triggered,
+            this, &LayoutDesigner::deleteSelection);
+    connect(add("selectAllAction", QStringLiteral("全选"), themed("edit-select-all"),
+                QKeySequence::SelectAll),
+            &QAction::triggered, &model_, &LayoutEditModel::selectAll);
+    bar->addSeparator();
+
+    connect(add("addTextAction", QStringLiteral("添加文本"), themed("insert-text")),
             &QAction::triggered, this, [this] { addObjectOfKind(ReportObject::Kind::Text); });
-    connect(addNamed(bar, QStringLiteral("addLineAction"), QStringLiteral("直线")),
+    connect(add("addLineAction", QStringLiteral("添加直线"), DesignerIcons::tool(Tool::Line)),
             &QAction::triggered, this, [this] { addObjectOfKind(ReportObject::Kind::Line); });
-    connect(addNamed(bar, QStringLiteral("addRectangleAction"), QStringLiteral("矩形")),
-            &QAction::triggered, this, [this] { addObjectOfKind(ReportObject::Kind::Rectangle); });
-    connect(addNamed(bar, QStringLiteral("addPictureAction"), QStringLiteral("图片...")),
+    connect(
+        add("addRectangleAction", QStringLiteral("添加矩形"), DesignerIcons::tool(Tool::Rectangle)),
+        &QAction::triggered, this, [this] { addObjectOfKind(ReportObject::Kind::Rectangle); });
+    connect(add("addPictureAction", QStringLiteral("添加图片..."), themed("insert-image")),
             &QAction::triggered, this, &LayoutDesigner::addPicture);
-    connect(addNamed(bar, QStringLiteral("deleteAction"), QStringLiteral("删除")),
-            &QAction::triggered, &model_, &LayoutEditModel::deleteSelection);
     bar->addSeparator();
 
     using Edge = LayoutEditModel::Edge;
-    const std::pair<const char*, std::pair<QString, Edge>> aligns[] = {
-        {"alignLeftAction", {QStringLiteral("左对齐"), Edge::Left}},
-        {"alignRightAction", {QStringLiteral("右对齐"), Edge::Right}},
-        {"alignTopAction", {QStringLiteral("顶对齐"), Edge::Top}},
-        {"alignBottomAction", {QStringLiteral("底对齐"), Edge::Bottom}}};
-    for (const auto& [name, captionAndEdge] : aligns) {
-        const Edge edge = captionAndEdge.second;
-        connect(addNamed(bar, QString::fromLatin1(name), captionAndEdge.first), &QAction::triggered,
-                this, [this, edge] { model_.alignSelection(edge); });
-    }
-    connect(addNamed(bar, QStringLiteral("sameWidthAction"), QStringLiteral("同宽")),
+    const std::tuple<const char*, QString, Edge, Tool> aligns[] = {
+        {"alignLeftAction", QStringLiteral("左对齐"), Edge::Left, Tool::AlignLeft},
+        {"alignRightAction", QStringLiteral("右对齐"), Edge::Right, Tool::AlignRight},
+        {"alignTopAction", QStringLiteral("顶对齐"), Edge::Top, Tool::AlignTop},
+        {"alignBottomAction", QStringLiteral("底对齐"), Edge::Bottom, Tool::AlignBottom}};
+    for (const auto& [name, caption, edge, tool] : aligns)
+        connect(add(name, caption, DesignerIcons::tool(tool)), &QAction::triggered, this,
+                [this, edge = edge] { model_.alignSelection(edge); });
+    connect(add("sameWidthAction", QStringLiteral("同宽"), DesignerIcons::tool(Tool::SameWidth)),
             &QAction::triggered, this,
             [this] { model_.sizeSelectionAlike(LayoutEditModel::Dimension::Width); });
-    connect(addNamed(bar, QStringLiteral("sameHeightAction"), QStringLiteral("同高")),
+    connect(add("sameHeightAction", QStringLiteral("同高"), DesignerIcons::tool(Tool::SameHeight)),
             &QAction::triggered, this,
             [this] { model_.sizeSelectionAlike(LayoutEditModel::Dimension::Height); });
     bar->addSeparator();
+    connect(add("pageSettingsAction", QStringLiteral("页面设置..."), themed("document-page-setup")),
+            &QAction::triggered, this, &LayoutDesigner::editPageSettings);
 
     if (model_.layout().pages.size() > 1) {
         auto* pageBox = new QComboBox(bar);
@@ -161,19 +241,25 @@ void LayoutDesigner::buildToolBar() {
         connect(&model_, &LayoutEditModel::changed, pageBox,
                 [this, pageBox] { pageBox->setCurrentIndex(model_.pageIndex()); });
     }
+    connect(add("zoomOutAction", QStringLiteral("缩小"), themed("zoom-out"), QKeySequence::ZoomOut),
+            &QAction::triggered, this, [this] { zoomAround(-1, QPointF()); });
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+    zoomBox_->setToolTip(QStringLiteral("缩放（Ctrl+滚轮）"));
     for (double step : ZoomSteps)
         zoomBox_->addItem(QStringLiteral("%1%").arg(qRound(step * 100)), step);
     bar->addWidget(zoomBox_);
     connect(zoomBox_, &QComboBox::activated, this,
             [this](int index) { setZoom(zoomBox_->itemData(index).toDouble()); });
-    QAction* snap = addNamed(bar, QStringLiteral("snapAction"), QStringLiteral("对齐网格"));
+    connect(add("zoomInAction", QStringLiteral("放大"), themed("zoom-in"), QKeySequence::ZoomIn),
+            &QAction::triggered, this, [this] { zoomAround(1, QPointF()); });
+    QAction* snap = add("snapAction", QStringLiteral("对齐网格"), DesignerIcons::tool(Tool::Grid));
     snap->setCheckable(true);
     snap->setChecked(canvas_->snapsToGrid());
     connect(snap, &QAction::toggled, canvas_, &DesignerCanvas::setSnapToGrid);
     auto* gridBox = new QComboBox(bar);
     gridBox->setObjectName(QStringLiteral("gridBox"));
+    gridBox->setToolTip(QStringLiteral("网格间距"));
     for (int tenths : {1, 5, 10, 20, 50})
         gridBox->addItem(QStringLiteral("网格 %1 mm").arg(tenths / 10.0), tenths);
     gridBox->setCurrentIndex(gridBox->findData(canvas_->gridStep()));
@@ -181,29 +267,85 @@ void LayoutDesigner::buildToolBar() {
             [this, gridBox](int index) { canvas_->setGridStep(gridBox->itemData(index).toInt()); });
     bar->addWidget(gridBox);
     bar->addSeparator();
-    connect(addNamed(bar, QStringLiteral("closeAction"), QStringLiteral("关闭(&C)")),
-            &QAction::triggered, this, &LayoutDesigner::reject);
+    connect(add("closeAction", QStringLiteral("关闭"), themed("window-close")), &QAction::triggered,
+            this, &LayoutDesigner::reject);
 }
 
 void LayoutDesigner::setZoom(double zoom) {
     canvas_->setZoom(zoom);
-    zoomBox_->setCurrentIndex(std::max(0, zoomBox_->findData(zoom)));
-    horizontalRuler_->setScale(canvas_->pixelsPerMm());
-    verticalRuler_->setScale(canvas_->pixelsPerMm());
+    zoomBox_->setCurrentIndex(std::max(0, zoomBox_->findData(canvas_->zoom())));
+    followScroll();
+}
+
+void LayoutDesigner::zoomAround(int steps, QPointF canvasPoint) {
+    // Without a pointer (tool bar, keys) the middle of the visible page stays in place.
+    const QPoint viewportPoint = canvasPoint.isNull()
+                                     ? scroll_->viewport()->rect().center()
+                                     : canvas_->mapTo(scroll_->viewport(), canvasPoint.toPoint());
+    const QPoint fixed = canvas_->toLayout(canvas_->mapFrom(scroll_->viewport(), viewportPoint));
+    double zoom = canvas_->zoom();
+    if (steps > 0) {
+        const auto it = std::upper_bound(ZoomSteps.begin(), ZoomSteps.end(), zoom + 1e-6);
+        zoom = it == ZoomSteps.end() ? ZoomSteps.last() : *it;
+    } else {
+        const auto it = std::lower_bound(ZoomSteps.begin(), ZoomSteps.end(), zoom - 1e-6);
+        zoom = it == ZoomSteps.begin() ? ZoomSteps.first() : *(it - 1);
+    }
+    setZoom(zoom);
+    const QPointF now = canvas_->toWidget(fixed);
+    scroll_->horizontalScrollBar()->setValue(qRound(now.x() - viewportPoint.x()));
+    scroll_->verticalScrollBar()->setValue(qRound(now.y() - viewportPoint.y()));
     followScroll();
 }
 
 void LayoutDesigner::followScroll() {
     // The canvas moves inside the viewport as it scrolls; the rulers start at the viewport.
-    const int rulerInset = scroll_->frameWidth();
-    horizontalRuler_->setScale(canvas_->pixelsPerMm());
-    verticalRuler_->setScale(canvas_->pixelsPerMm());
-    horizontalRuler_->setOrigin(rulerInset + canvas_->x() + canvas_->paperOrigin().x());
-    verticalRuler_->setOrigin(rulerInset + canvas_->y() + canvas_->paperOrigin().y());
+    const int inset = scroll_->frameWidth();
+    const double ppm = canvas_->pixelsPerMm();
+    const QPointF at = QPointF(inset + canvas_->x(), inset + canvas_->y());
+    const QPointF zero = at + canvas_->toWidget(QPoint(0, 0));
+    const QPointF paper = at + canvas_->paperOrigin();
+    const QSizeF paperSize = model_.page().paperSizeMm() * ppm;
+    horizontalRuler_->setScale(ppm);
+    verticalRuler_->setScale(ppm);
+    horizontalRuler_->setOrigin(zero.x());
+    verticalRuler_->setOrigin(zero.y());
+    horizontalRuler_->setPaperSpan(paper.x(), paper.x() + paperSize.width());
+    verticalRuler_->setPaperSpan(paper.y(), paper.y() + paperSize.height());
+}
+
+void LayoutDesigner::updateStatus(std::optional<QPoint> pointer) {
+    if (pointer)
+        pointerLabel_->setText(
+            QStringLiteral("位置：%1, %2 mm").arg(mmText(pointer->x()), mmText(pointer->y())));
+    const QList<int>& selection = model_.selection();
+    if (selection.size() == 1) {
+        const ReportObject& o = model_.object(selection.first());
+        selectionLabel_->setText(
+            QStringLiteral("%1：左 %2  上 %3  宽 %4  高 %5 mm（自页边距角）")
+                .arg(o.name, mmText(o.left), mmText(o.top), mmText(o.width), mmText(o.height)));
+    } else {
+        selectionLabel_->setText(selection.isEmpty()
+                                     ? QStringLiteral("未选择对象")
+                                     : QStringLiteral("已选 %1 个对象").arg(selection.size()));
+    }
 }
 
 void LayoutDesigner::addObjectOfKind(ReportObject::Kind kind) {
-    model_.addObject(newObject(kind));
+    addPlaced(newObject(kind));
+}
+
+// New objects go near the top left of what is in view, always inside the printable paper.
+void LayoutDesigner::addPlaced(ReportObject object) {
+    const QPoint viewTopLeft =
+        canvas_->toLayout(canvas_->mapFrom(scroll_->viewport(), QPoint(0, 0)));
+    const QRect box = LayoutEditModel::boundsOf(object);
+    const QPoint at =
+        LayoutEditModel::placedInside(viewTopLeft + QPoint(NewObjectInset, NewObjectInset),
+                                      box.size(), LayoutEditModel::printableArea(model_.page()));
+    object.left = at.x() - box.x() + object.left;
+    object.top = at.y() - box.y() + object.top;
+    model_.addObject(object);
     canvas_->setFocus();
 }
 
@@ -222,7 +364,77 @@ void LayoutDesigner::addPicture() {
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     ReportObject picture = newObject(ReportObject::Kind::Picture);
     picture.imageData = file.readAll();
-    model_.addObject(picture);
+    addPlaced(picture);
+}
+
+void LayoutDesigner::editPageSettings() {
+    PageSettingsDialog dialog(model_.page(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ReportPage edited = dialog.page();
+    model_.changePage(QStringLiteral("页面设置"), [&](ReportPage& page) {
+        QList<ReportObject> objects = std::move(page.objects);
+        page = edited;
+        page.objects = std::move(objects);
+    });
+}
+
+bool LayoutDesigner::mayRemoveSelection(const QString& action) {
+    const QStringList fields = model_.invoiceFieldsAmong(model_.selection());
+    if (fields.isEmpty())
+        return true;
+    const QString shown =
+        fields.size() > 6
+            ? QStringLiteral("%1 等 %2 个").arg(fields.mid(0, 6).join(u'、')).arg(fields.size())
+            : fields.join(u'、');
+    return ask_(this, QStringLiteral("所选对象中有发票字段 %1，%2后发票的这些内容将不再打印。"
+                                     "确定%2吗？")
+                          .arg(shown, action));
+}
+
+void LayoutDesigner::deleteSelection() {
+    if (!model_.selection().isEmpty() && mayRemoveSelection(QStringLiteral("删除")))
+        model_.deleteSelection();
+}
+
+void LayoutDesigner::copySelection() {
+    const QList<ReportObject> objects = model_.copySelection();
+    if (objects.isEmpty())
+        return;
+    ReportLayout copied;
+    copied.pages = {ReportPage()};
+    copied.pages.first().objects = objects;
+    auto* data = new QMimeData;
+    data->setData(ClipboardFormat, LayoutXml::write(copied));
+    QStringList names;
+    for (const ReportObject& o : objects)
+        names << o.name;
+    data->setText(names.join(u'\n'));
+    QApplication::clipboard()->setMimeData(data);
+    pasteCount_ = 0;
+}
+
+void LayoutDesigner::cutSelection() {
+    if (model_.selection().isEmpty() || !mayRemoveSelection(QStringLiteral("剪切")))
+        return;
+    copySelection();
+    model_.deleteSelection(QStringLiteral("剪切"));
+}
+
+void LayoutDesigner::paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(ClipboardFormat))
+        return;
+    try {
+        const ReportLayout copied =
+            LayoutXml::read(data->data(ClipboardFormat), QStringLiteral("剪贴板"));
+        if (copied.pages.isEmpty())
+            return;
+        ++pasteCount_;
+        model_.paste(copied.pages.first().objects, QPoint(PasteOffset, PasteOffset) * pasteCount_);
+    } catch (const DbError& error) {
+        QMessageBox::warning(this, QStringLiteral("信息"), error.message());
+    }
 }
 
 void LayoutDesigner::updateTitle() {

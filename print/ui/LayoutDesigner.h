@@ -5,48 +5,73 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <functional>
+#include <optional>
 
 class DesignerCanvas;
 class DesignerRuler;
+class ObjectListPanel;
 class ObjectPropertyPanel;
 class QComboBox;
+class QLabel;
 class QScrollArea;
 
-// The layout designer (modal): the page on a canvas with millimetre rulers and a snap grid, a
-// property panel, tools to add, delete, align and size objects, zoom, and undo/redo of every
-// change. Save writes the layout back to the file it was loaded from; closing with unsaved
-// changes asks whether to save them first.
+// The layout designer (modal): the page on a canvas with millimetre rulers and a snap grid, the
+// list of every object beside it, a property panel, tools to add, delete, copy and paste, align
+// and size objects, page settings, zoom (also Ctrl+wheel around the pointer), and undo/redo of
+// every change. Positions everywhere (rulers, panel, status bar) count from the margin corner.
+// Deleting or renaming an invoice field asks first. Save writes the layout back to the file it
+// was loaded from; closing with unsaved changes asks whether to save them first.
 class LayoutDesigner : public QDialog {
     Q_OBJECT
 public:
     // Answers the save question on closing: Yes, No or Cancel.
     using SaveQuestion = std::function<QMessageBox::StandardButton(QWidget* parent)>;
+    // A yes/no question (deleting or renaming invoice fields); true means yes.
+    using Question = std::function<bool(QWidget* parent, const QString& text)>;
 
     explicit LayoutDesigner(ReportLayout& layout, QWidget* parent = nullptr);
 
     LayoutEditModel* model() { return &model_; }
     DesignerCanvas* canvas() { return canvas_; }
     void setSaveQuestion(SaveQuestion question) { askSave_ = std::move(question); }
+    void setQuestion(Question question);
 
     // Saves; a failure is shown and leaves the designer open. True when the file was written.
     bool save();
     void reject() override;
 
+    // Edits that ask first when invoice fields are among the selected objects.
+    void deleteSelection();
+    void cutSelection();
+    void copySelection();
+    void paste();
+    void setZoom(double zoom);
+    // Zooms one step in (steps > 0) or out, keeping the page point under `canvasPoint` in place.
+    void zoomAround(int steps, QPointF canvasPoint);
+
 private:
     void buildToolBar();
     void addObjectOfKind(ReportObject::Kind kind);
     void addPicture();
-    void setZoom(double zoom);
+    void addPlaced(ReportObject object);
+    void editPageSettings();
     void followScroll();
     void updateTitle();
+    void updateStatus(std::optional<QPoint> pointer = std::nullopt);
     bool readyToClose();
+    bool mayRemoveSelection(const QString& action);
 
     LayoutEditModel model_;
     DesignerCanvas* canvas_ = nullptr;
+    ObjectListPanel* list_ = nullptr;
     ObjectPropertyPanel* panel_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     DesignerRuler* horizontalRuler_ = nullptr;
     DesignerRuler* verticalRuler_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QLabel* pointerLabel_ = nullptr;
+    QLabel* selectionLabel_ = nullptr;
     SaveQuestion askSave_;
+    Question ask_;
+    int pasteCount_ = 0;
 };

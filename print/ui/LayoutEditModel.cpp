@@ -1,8 +1,10 @@
 #include "LayoutEditModel.h"
 
 #include "ChangeObjectsCommand.h"
+#include "ChangePageCommand.h"
 #include "DbError.h"
 #include "InsertObjectsCommand.h"
+#include "InvoiceFieldMap.h"
 #include "RemoveObjectsCommand.h"
 
 #include <algorithm>
@@ -56,6 +58,8 @@ void LayoutEditModel::selectTouching(const QRect& area, bool add) {
     QList<int> indices = add ? selection_ : QList<int>();
     const QRect band = normalized(area);
     for (int i = 0; i < objectCount(); ++i) {
+        if (!takesMouse(object(i)))
+            continue;
         const QRect box = boundsOf(object(i));
         const bool touches =
             box.left() <= band.left() + band.width() && band.left() <= box.left() + box.width() &&
@@ -68,6 +72,8 @@ void LayoutEditModel::selectTouching(const QRect& area, bool add) {
 
 int LayoutEditModel::objectAt(QPoint point, int slack) const {
     for (int i = objectCount() - 1; i >= 0; --i) {
+        if (!takesMouse(object(i)))
+            continue;
         const QRect box = boundsOf(object(i));
         if (point.x() >= box.x() - slack && point.x() <= box.x() + box.width() + slack &&
             point.y() >= box.y() - slack && point.y() <= box.y() + box.height() + slack)
@@ -76,20 +82,37 @@ int LayoutEditModel::objectAt(QPoint point, int slack) const {
     return -1;
 }
 
+void LayoutEditModel::selectAll() {
+    QList<int> indices;
+    for (int i = 0; i < objectCount(); ++i)
+        if (takesMouse(object(i)))
+            indices.append(i);
+    setSelection(indices);
+}
+
 // Edits
 
-QList<ReportObject> LayoutEditModel::selectedObjects() const {
+QList<ReportObject> LayoutEditModel::objectsAt(const QList<int>& indices) const {
     QList<ReportObject> objects;
-    for (int i : selection_)
+    for (int i : indices)
         objects.append(object(i));
     return objects;
 }
 
+QList<ReportObject> LayoutEditModel::selectedObjects() const {
+    return objectsAt(selection_);
+}
+
 void LayoutEditModel::pushChange(const QString& description, const QList<ReportObject>& after) {
-    const QList<ReportObject> before = selectedObjects();
+    pushChange(selection_, description, after);
+}
+
+void LayoutEditModel::pushChange(const QList<int>& indices, const QString& description,
+                                 const QList<ReportObject>& after) {
+    const QList<ReportObject> before = objectsAt(indices);
     if (after == before)
         return;
-    undo_.push(new ChangeObjectsCommand(this, page_, selection_, before, after, description));
+    undo_.push(new ChangeObjectsCommand(this, page_, indices, before, after, description));
 }
 
 void LayoutEditModel::moveSelection(int dx, int dy) {
@@ -137,10 +160,31 @@ void LayoutEditModel::setSelectionField(Field field, int value) {
 
 void LayoutEditModel::changeSelection(const QString& description,
                                       const std::function<void(ReportObject&)>& change) {
-    QList<ReportObject> after = selectedObjects();
+    changeObjects(selection_, description, change);
+}
+
+void LayoutEditModel::changeObjects(const QList<int>& indices, const QString& description,
+                                    const std::function<void(ReportObject&)>& change) {
+    QList<int> valid;
+    for (int i : indices)
+        if (i >= 0 && i < objectCount())
+            valid.append(i);
+    QList<ReportObject> after = objectsAt(valid);
     for (ReportObject& o : after)
         change(o);
-    pushChange(description, after);
+    pushChange(valid, description, after);
+}
+
+void LayoutEditModel::changePage(const QString& description,
+                                 const std::function<void(ReportPage&)>& change) {
+    ReportPage before = page();
+    before.objects.clear();
+    ReportPage after = before;
+    change(after);
+    after.objects.clear();
+    if (after == before)
+        return;
+    undo_.push(new ChangePageCommand(this, page_, before, after, description));
 }
 
 void LayoutEditModel::alignSelection(Edge edge) {
@@ -183,7 +227,7 @@ void LayoutEditModel::sizeSelectionAlike(Dimension dimension) {
                after);
 }
 
-void LayoutEditModel::deleteSelection() {
+void LayoutEditModel::deleteSelection(const QString& description) {
     if (selection_.isEmpty())
         return;
     QList<int> indices = selection_;
@@ -191,7 +235,7 @@ void LayoutEditModel::deleteSelection() {
     QList<ReportObject> objects;
     for (int i : indices)
         objects.append(object(i));
-    undo_.push(new RemoveObjectsCommand(this, page_, indices, objects, QStringLiteral("删除")));
+    undo_.push(new RemoveObjectsCommand(this, page_, indices, objects, description));
 }
 
 int LayoutEditModel::addObject(ReportObject object) {
@@ -203,10 +247,86 @@ int LayoutEditModel::addObject(ReportObject object) {
     return index;
 }
 
+QList<ReportObject> LayoutEditModel::copySelection() const {
+    QList<int> indices = selection_;
+    std::sort(indices.begin(), indices.end());
+    return objectsAt(indices);
+}
+
+void LayoutEditModel::paste(QList<ReportObject> objects, QPoint offset) {
+    if (objects.isEmpty())
+        return;
+    QStringList taken;
+    QList<int> indices;
+    for (ReportObject& o : objects) {
+        o.left += offset.x();
+        o.top += offset.y();
+        // Trailing digits count up from the copied name: Memo3 gives Memo4 or the next free.
+        QString base = o.name;
+        while (!base.isEmpty() && base.back().isDigit())
+            base.chop(1);
+        if (base.isEmpty())
+            base = QStringLiteral("Object");
+        for (int n = 1;; ++n) {
+            const QString name = base + QString::number(n);
+            if (!nameTaken(name) && !isInvoiceField(name) &&
+                !taken.contains(name, Qt::CaseInsensitive)) {
+                o.name = name;
+                break;
+            }
+        }
+        taken.append(o.name);
+        indices.append(objectCount() + int(indices.size()));
+    }
+    undo_.push(new InsertObjectsCommand(this, page_, indices, objects, QStringLiteral("粘贴")));
+}
+
+LayoutEditModel::Rename LayoutEditModel::rename(int index, const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return Rename::Empty;
+    if (trimmed == object(index).name)
+        return Rename::Unchanged;
+    if (nameTaken(trimmed, index))
+        return Rename::Taken;
+    changeObjects({index}, QStringLiteral("改名"), [&](ReportObject& o) { o.name = trimmed; });
+    return Rename::Done;
+}
+
+bool LayoutEditModel::nameTaken(const QString& name, int except) const {
+    const ReportObject* found = layout_.FindObject(name);
+    if (!found)
+        return false;
+    // The same name may stand once more, on the object being renamed itself.
+    const ReportObject* self = except >= 0 ? &page().objects.at(except) : nullptr;
+    if (found != self)
+        return true;
+    ReportLayout rest = layout_;
+    rest.pages[page_].objects.removeAt(except);
+    return rest.FindObject(name) != nullptr;
+}
+
+bool LayoutEditModel::isInvoiceField(const QString& name) {
+    if (name.compare(QLatin1String(InvoiceFieldMap::PictureField), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString& field : InvoiceFieldMap::fieldNames())
+        if (field.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList LayoutEditModel::invoiceFieldsAmong(const QList<int>& indices) const {
+    QStringList names;
+    for (int i : indices)
+        if (isInvoiceField(object(i).name))
+            names.append(object(i).name);
+    return names;
+}
+
 QString LayoutEditModel::uniqueName(const QString& prefix) const {
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
-        if (!layout_.FindObject(name))
+        if (!nameTaken(name))
             return name;
     }
 }
@@ -237,6 +357,15 @@ void LayoutEditModel::insertObjects(int page, const QList<int>& indices,
     selection_.clear();
     emit changed();
     setSelection(indices);
+}
+
+void LayoutEditModel::putPage(int page, const ReportPage& settings) {
+    showPage(page);
+    ReportPage& target = layout_.pages[page];
+    QList<ReportObject> objects = std::move(target.objects);
+    target = settings;
+    target.objects = std::move(objects);
+    emit changed();
 }
 
 void LayoutEditModel::removeObjects(int page, const QList<int>& indices) {
@@ -275,7 +404,9 @@ QRect LayoutEditModel::boundsOf(const ReportObject& object) {
     return normalized(geometryOf(object));
 }
 
-QRect LayoutEditModel::resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine) {
+QRect LayoutEditModel::resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine,
+                               int grid) {
+    delta = QPoint(snapped(delta.x(), grid), snapped(delta.y(), grid));
     int left = geometry.x();
     int top = geometry.y();
     int right = left + geometry.width();
@@ -311,4 +442,25 @@ int LayoutEditModel::snapped(int value, int grid) {
         return value;
     const int half = grid / 2;
     return value >= 0 ? (value + half) / grid * grid : -((-value + half) / grid * grid);
+}
+
+bool LayoutEditModel::takesMouse(const ReportObject& object) {
+    return object.visible && !object.locked;
+}
+
+QRect LayoutEditModel::printableArea(const ReportPage& page) {
+    const int left = std::max(0, -page.marginLeft);
+    const int top = std::max(0, -page.marginTop);
+    const int right = std::min(page.paperWidth - page.marginLeft - page.marginRight,
+                               page.paperWidth - page.marginLeft);
+    const int bottom = std::min(page.paperHeight - page.marginTop - page.marginBottom,
+                                page.paperHeight - page.marginTop);
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+QPoint LayoutEditModel::placedInside(QPoint wanted, QSize size, const QRect& area) {
+    const int x = std::max(area.x(), std::min(wanted.x(), area.x() + area.width() - size.width()));
+    const int y =
+        std::max(area.y(), std::min(wanted.y(), area.y() + area.height() - size.height()));
+    return QPoint(x, y);
 }

@@ -37,10 +37,14 @@ public:
     void toggleSelected(int index);
     void setSelection(const QList<int>& indices);
     void clearSelection() { setSelection({}); }
-    // Every object whose box touches `area`; added to the selection or replacing it.
+    // Every object the mouse can take whose box touches `area`; added to the selection or
+    // replacing it.
     void selectTouching(const QRect& area, bool add);
-    // The topmost object whose box (grown by `slack` for thin lines) contains the point, or -1.
+    // The topmost object the mouse can take whose box (grown by `slack` for thin lines) contains
+    // the point, or -1.
     int objectAt(QPoint point, int slack = 0) const;
+    // Every object the mouse can take.
+    void selectAll();
 
     // Edits of the selection: each is one undo step; nothing happens with nothing selected or
     // nothing changed.
@@ -49,12 +53,28 @@ public:
     void setSelectionField(Field field, int value);
     void changeSelection(const QString& description,
                          const std::function<void(ReportObject&)>& change);
+    void changeObjects(const QList<int>& indices, const QString& description,
+                       const std::function<void(ReportObject&)>& change);
+    // Paper, orientation and margins of the current page, as one undo step.
+    void changePage(const QString& description, const std::function<void(ReportPage&)>& change);
     void alignSelection(Edge edge);
     void sizeSelectionAlike(Dimension dimension);
-    void deleteSelection();
+    void deleteSelection(const QString& description = QStringLiteral("删除"));
     // Adds the object on top of the page (named uniquely when its name is taken or empty) and
     // selects it. Returns its index.
     int addObject(ReportObject object);
+    // The selected objects in drawing order, as copied to the clipboard.
+    QList<ReportObject> copySelection() const;
+    // Adds copies on top of the page, moved by `offset` and renamed where their names are taken
+    // (a copy never takes the name of an invoice field), and selects them. One undo step.
+    void paste(QList<ReportObject> objects, QPoint offset);
+
+    enum class Rename { Done, Unchanged, Empty, Taken };
+    // Renames the object unless the name is empty or another object has it (ASCII case ignored).
+    Rename rename(int index, const QString& name);
+    // Names of invoice fields (and the background picture) among the given objects.
+    QStringList invoiceFieldsAmong(const QList<int>& indices) const;
+    static bool isInvoiceField(const QString& name);
 
     bool isModified() const { return !undo_.isClean(); }
     // Writes the layout back to the file it was loaded from. Throws DbError.
@@ -66,8 +86,18 @@ public:
     static QRect normalized(const QRect& box);
     // The box an object covers, with a line's negative extent turned around.
     static QRect boundsOf(const ReportObject& object);
-    static QRect resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine);
+    // The box after dragging `handle` by `delta`: only the edges the handle moves change, by the
+    // delta rounded to `grid` (so an edge placed to 0.1 mm keeps its offset from the grid).
+    static QRect resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine,
+                         int grid = 1);
     static int snapped(int value, int grid);
+    // Whether a mouse click or band may take the object: hidden and locked ones are left alone.
+    static bool takesMouse(const ReportObject& object);
+    // The part of the paper inside the margins, in object coordinates.
+    static QRect printableArea(const ReportPage& page);
+    // Where a box of `size` wanted at `wanted` goes so that it lies inside `area` (at the area's
+    // top-left corner when it is larger).
+    static QPoint placedInside(QPoint wanted, QSize size, const QRect& area);
     QString uniqueName(const QString& prefix) const;
 
 signals:
@@ -79,15 +109,21 @@ private:
     friend class ChangeObjectsCommand;
     friend class InsertObjectsCommand;
     friend class RemoveObjectsCommand;
+    friend class ChangePageCommand;
 
     // Raw changes for the undo commands.
     void putObjects(int page, const QList<int>& indices, const QList<ReportObject>& objects);
     void insertObjects(int page, const QList<int>& indices, const QList<ReportObject>& objects);
     void removeObjects(int page, const QList<int>& indices);
+    void putPage(int page, const ReportPage& settings);
     void showPage(int page);
 
     void pushChange(const QString& description, const QList<ReportObject>& after);
+    void pushChange(const QList<int>& indices, const QString& description,
+                    const QList<ReportObject>& after);
+    QList<ReportObject> objectsAt(const QList<int>& indices) const;
     QList<ReportObject> selectedObjects() const;
+    bool nameTaken(const QString& name, int except = -1) const;
 
     ReportLayout& layout_;
     int page_ = 0;

@@ -1,17 +1,43 @@
 #include "ObjectPropertyPanel.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
+#include <optional>
 
 namespace {
+
+using Kind = ReportObject::Kind;
+using Kinds = QList<Kind>;
+
+// The value every object has, or nothing when they differ.
+template <class T, class Read>
+std::optional<T> shared(const QList<ReportObject>& objects, Read read) {
+    if (objects.isEmpty())
+        return std::nullopt;
+    const T first = read(objects.first());
+    for (const ReportObject& o : objects)
+        if (!(T(read(o)) == first))
+            return std::nullopt;
+    return first;
+}
+
+bool only(const Kinds& kinds, std::initializer_list<Kind> allowed) {
+    for (Kind k : kinds)
+        if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
+            return false;
+    return true;
+}
 
 int fieldValue(const ReportObject& o, LayoutEditModel::Field field) {
     switch (field) {
@@ -27,20 +53,68 @@ int fieldValue(const ReportObject& o, LayoutEditModel::Field field) {
     return 0;
 }
 
+// A spin box shows "—" at its minimum, which stands for "the objects differ".
+void showShared(QDoubleSpinBox* box, std::optional<double> value) {
+    box->setValue(value ? *value : box->minimum());
+}
+
+QIcon swatch(const QColor& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::gray);
+    if (color.isValid())
+        p.setBrush(color);
+    p.drawRect(0, 0, 15, 15);
+    if (!color.isValid())
+        p.drawLine(0, 15, 15, 0);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 ObjectPropertyPanel::ObjectPropertyPanel(LayoutEditModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("propertyPanel"));
+    ask_ = [](const QString&) { return true; };
+    tell_ = [](const QString&) {};
     build();
     connect(model_, &LayoutEditModel::selectionChanged, this, &ObjectPropertyPanel::refresh);
     connect(model_, &LayoutEditModel::changed, this, &ObjectPropertyPanel::refresh);
     refresh();
 }
 
+void ObjectPropertyPanel::setPrompts(Ask ask, Tell tell) {
+    ask_ = std::move(ask);
+    tell_ = std::move(tell);
+}
+
+QList<ReportObject> ObjectPropertyPanel::selected() const {
+    QList<ReportObject> objects;
+    for (int i : model_->selection())
+        objects.append(model_->object(i));
+    return objects;
+}
+
 void ObjectPropertyPanel::change(const QString& description,
                                  const std::function<void(ReportObject&)>& apply) {
     model_->changeSelection(description, apply);
+}
+
+void ObjectPropertyPanel::addRow(const QString& label, QWidget* widget,
+                                 std::function<bool(const Kinds&)> fits) {
+    form_->addRow(label, widget);
+    rows_.append({widget, fits ? fits : [](const Kinds&) { return true; }});
+}
+
+QWidget* ObjectPropertyPanel::inRow(const QList<QWidget*>& widgets) {
+    auto* row = new QWidget(this);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets)
+        box->addWidget(w);
+    box->addStretch();
+    return row;
 }
 
 QDoubleSpinBox* ObjectPropertyPanel::lengthBox(const QString& name, LayoutEditModel::Field field) {
@@ -50,121 +124,298 @@ QDoubleSpinBox* ObjectPropertyPanel::lengthBox(const QString& name, LayoutEditMo
     box->setDecimals(1);
     box->setSingleStep(0.1);
     box->setSuffix(QStringLiteral(" mm"));
+    box->setSpecialValueText(QStringLiteral("—"));
     box->setKeyboardTracking(false);
-    connect(box, &QDoubleSpinBox::valueChanged, this,
-            [this, field](double mm) { model_->setSelectionField(field, qRound(mm * 10)); });
-    lengths_.append({field, box});
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, field](double mm) {
+        if (mm > box->minimum())
+            model_->setSelectionField(field, qRound(mm * 10));
+    });
+    refreshers_.append([this, box, field] {
+        showShared(box, shared<double>(selected(), [field](const ReportObject& o) {
+                       return fieldValue(o, field) / 10.0;
+                   }));
+    });
     return box;
 }
 
-QCheckBox* ObjectPropertyPanel::flagBox(const QString& name, const QString& text,
-                                        const QString& description,
-                                        const std::function<void(ReportObject&, bool)>& apply) {
+QCheckBox* ObjectPropertyPanel::flagBox(const QString& name, const QString& text, Read read,
+                                        Apply apply) {
     auto* box = new QCheckBox(text, this);
     box->setObjectName(name);
-    connect(box, &QCheckBox::clicked, this, [this, description, apply](bool on) {
-        change(description, [&](ReportObject& o) { apply(o, on); });
+    connect(box, &QCheckBox::clicked, this, [this, box, text, apply] {
+        box->setTristate(false);
+        const bool on = box->isChecked();
+        change(text, [&](ReportObject& o) { apply(o, on); });
+    });
+    refreshers_.append([this, box, read] {
+        const auto value = shared<bool>(selected(), read);
+        box->setTristate(!value);
+        box->setCheckState(!value ? Qt::PartiallyChecked : (*value ? Qt::Checked : Qt::Unchecked));
     });
     return box;
+}
+
+QPushButton*
+ObjectPropertyPanel::colorButton(const QString& name, const QString& description, bool allowNone,
+                                 std::function<QColor(const ReportObject&)> read,
+                                 std::function<void(ReportObject&, const QColor&)> write) {
+    auto* button = new QPushButton(QStringLiteral("选择..."), this);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, [=, this] {
+        const QList<ReportObject> objects = selected();
+        const QColor current = objects.isEmpty() ? QColor(Qt::black) : read(objects.first());
+        const QColor chosen =
+            QColorDialog::getColor(current.isValid() ? current : Qt::white, this, description);
+        if (chosen.isValid())
+            change(description, [&](ReportObject& o) { write(o, chosen); });
+    });
+    refreshers_.append([=, this] {
+        const auto value = shared<QColor>(selected(), read);
+        button->setIcon(value ? swatch(*value) : QIcon());
+        button->setText(value ? (value->isValid() ? value->name() : QStringLiteral("无"))
+                              : QStringLiteral("—"));
+    });
+    if (allowNone) {
+        auto* none = new QPushButton(QStringLiteral("无"), this);
+        none->setObjectName(name + QStringLiteral("None"));
+        connect(none, &QPushButton::clicked, this,
+                [=, this] { change(description, [&](ReportObject& o) { write(o, QColor()); }); });
+        addRow(QString(), inRow({none}), [](const Kinds& k) { return only(k, {Kind::Rectangle}); });
+    }
+    return button;
+}
+
+void ObjectPropertyPanel::rename() {
+    if (model_->selection().size() != 1)
+        return;
+    const int index = model_->selection().first();
+    const QString old = model_->object(index).name;
+    const QString wanted = name_->text().trimmed();
+    if (wanted == old)
+        return;
+    if (LayoutEditModel::isInvoiceField(old) &&
+        !ask_(QStringLiteral("“%1”是发票字段，改名后发票的这项内容将不再打印。确定改名吗？")
+                  .arg(old))) {
+        name_->setText(old);
+        return;
+    }
+    switch (model_->rename(index, wanted)) {
+    case LayoutEditModel::Rename::Taken:
+        tell_(QStringLiteral("名称“%1”已被另一个对象使用，请换一个名称。").arg(wanted));
+        name_->setText(old);
+        break;
+    case LayoutEditModel::Rename::Empty:
+        tell_(QStringLiteral("名称不能为空。"));
+        name_->setText(old);
+        break;
+    case LayoutEditModel::Rename::Done:
+    case LayoutEditModel::Rename::Unchanged:
+        break;
+    }
 }
 
 void ObjectPropertyPanel::build() {
     using Field = LayoutEditModel::Field;
-    auto* form = new QFormLayout(this);
+    form_ = new QFormLayout(this);
+    const auto texts = [](const Kinds& k) { return only(k, {Kind::Text}); };
+    const auto pens = [](const Kinds& k) {
+        return only(k, {Kind::Text, Kind::Line, Kind::Rectangle});
+    };
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("nameEdit"));
-    connect(name_, &QLineEdit::editingFinished, this, [this] {
-        if (model_->selection().size() == 1)
-            change(QStringLiteral("改名"),
-                   [&](ReportObject& o) { o.name = name_->text().trimmed(); });
-    });
-    form->addRow(QStringLiteral("名称："), name_);
-    form->addRow(QStringLiteral("左："), lengthBox(QStringLiteral("leftBox"), Field::Left));
-    form->addRow(QStringLiteral("上："), lengthBox(QStringLiteral("topBox"), Field::Top));
-    form->addRow(QStringLiteral("宽："), lengthBox(QStringLiteral("widthBox"), Field::Width));
-    form->addRow(QStringLiteral("高："), lengthBox(QStringLiteral("heightBox"), Field::Height));
+    connect(name_, &QLineEdit::editingFinished, this, &ObjectPropertyPanel::rename);
+    addRow(QStringLiteral("名称："), name_);
+    addRow(QStringLiteral("左："), lengthBox(QStringLiteral("leftBox"), Field::Left));
+    addRow(QStringLiteral("上："), lengthBox(QStringLiteral("topBox"), Field::Top));
+    addRow(QStringLiteral("宽："), lengthBox(QStringLiteral("widthBox"), Field::Width));
+    addRow(QStringLiteral("高："), lengthBox(QStringLiteral("heightBox"), Field::Height));
 
-    font_ = new QFontComboBox(this);
-    font_->setObjectName(QStringLiteral("fontBox"));
-    font_->setEditable(true);
-    connect(font_, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
-        change(QStringLiteral("字体"), [&](ReportObject& o) { o.fontFamily = font.family(); });
+    auto* font = new QFontComboBox(this);
+    font->setObjectName(QStringLiteral("fontBox"));
+    font->setEditable(true);
+    connect(font, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        change(QStringLiteral("字体"), [&](ReportObject& o) { o.fontFamily = f.family(); });
     });
-    form->addRow(QStringLiteral("字体："), font_);
-    fontSize_ = new QDoubleSpinBox(this);
-    fontSize_->setObjectName(QStringLiteral("fontSizeBox"));
-    fontSize_->setRange(1, 200);
-    fontSize_->setDecimals(2);
-    fontSize_->setSingleStep(0.5);
-    fontSize_->setKeyboardTracking(false);
-    connect(fontSize_, &QDoubleSpinBox::valueChanged, this, [this](double size) {
-        change(QStringLiteral("字号"), [&](ReportObject& o) { o.fontSizePt = size; });
+    refreshers_.append([this, font] {
+        const auto family =
+            shared<QString>(selected(), [](const ReportObject& o) { return o.fontFamily; });
+        if (family)
+            font->setCurrentFont(QFont(*family));
+        // The family the layout names (宋体), not the installed one standing in for it.
+        font->setEditText(family.value_or(QString()));
     });
-    form->addRow(QStringLiteral("字号："), fontSize_);
+    addRow(QStringLiteral("字体："), font, texts);
 
-    bold_ = flagBox(QStringLiteral("boldBox"), QStringLiteral("粗体"), QStringLiteral("粗体"),
-                    [](ReportObject& o, bool on) { o.bold = on; });
-    italic_ = flagBox(QStringLiteral("italicBox"), QStringLiteral("斜体"), QStringLiteral("斜体"),
-                      [](ReportObject& o, bool on) { o.italic = on; });
-    underline_ =
-        flagBox(QStringLiteral("underlineBox"), QStringLiteral("下划线"), QStringLiteral("下划线"),
-                [](ReportObject& o, bool on) { o.underline = on; });
-    auto* styles = new QHBoxLayout;
-    styles->addWidget(bold_);
-    styles->addWidget(italic_);
-    styles->addWidget(underline_);
-    form->addRow(QString(), styles);
-
-    hAlign_ = new QComboBox(this);
-    hAlign_->setObjectName(QStringLiteral("hAlignBox"));
-    hAlign_->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐"),
-                       QStringLiteral("两端对齐")});
-    connect(hAlign_, &QComboBox::activated, this, [this](int index) {
-        change(QStringLiteral("水平对齐"),
-               [&](ReportObject& o) { o.hAlign = ReportObject::HAlign(index); });
+    auto* size = new QDoubleSpinBox(this);
+    size->setObjectName(QStringLiteral("fontSizeBox"));
+    size->setRange(0.5, 200);
+    size->setDecimals(2);
+    size->setSingleStep(0.5);
+    size->setSuffix(QStringLiteral(" 磅"));
+    size->setSpecialValueText(QStringLiteral("—"));
+    size->setKeyboardTracking(false);
+    connect(size, &QDoubleSpinBox::valueChanged, this, [this, size](double pt) {
+        if (pt > size->minimum())
+            change(QStringLiteral("字号"), [&](ReportObject& o) { o.fontSizePt = pt; });
     });
-    form->addRow(QStringLiteral("水平："), hAlign_);
-    vAlign_ = new QComboBox(this);
-    vAlign_->setObjectName(QStringLiteral("vAlignBox"));
-    vAlign_->addItems({QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
-    connect(vAlign_, &QComboBox::activated, this, [this](int index) {
-        change(QStringLiteral("垂直对齐"),
-               [&](ReportObject& o) { o.vAlign = ReportObject::VAlign(index); });
+    refreshers_.append([this, size] {
+        showShared(size,
+                   shared<double>(selected(), [](const ReportObject& o) { return o.fontSizePt; }));
     });
-    form->addRow(QStringLiteral("垂直："), vAlign_);
+    addRow(QStringLiteral("字号："), size, texts);
 
-    auto* frame = new QGridLayout;
-    const std::pair<int, QString> sides[] = {{ReportObject::FrameLeft, QStringLiteral("左")},
-                                             {ReportObject::FrameTop, QStringLiteral("上")},
-                                             {ReportObject::FrameRight, QStringLiteral("右")},
-                                             {ReportObject::FrameBottom, QStringLiteral("下")}};
-    for (const auto& [side, caption] : sides) {
-        QCheckBox* box = flagBox(QStringLiteral("frame%1Box").arg(side), caption,
-                                 QStringLiteral("边框"), [side](ReportObject& o, bool on) {
-                                     o.frameSides =
-                                         on ? (o.frameSides | side) : (o.frameSides & ~side);
-                                 });
-        frame->addWidget(box, 0, int(frames_.size()));
-        frames_.append({side, box});
-    }
-    form->addRow(QStringLiteral("边框："), frame);
+    addRow(QString(),
+           inRow({flagBox(
+                      QStringLiteral("boldBox"), QStringLiteral("粗体"),
+                      [](const ReportObject& o) { return o.bold; },
+                      [](ReportObject& o, bool on) { o.bold = on; }),
+                  flagBox(
+                      QStringLiteral("italicBox"), QStringLiteral("斜体"),
+                      [](const ReportObject& o) { return o.italic; },
+                      [](ReportObject& o, bool on) { o.italic = on; }),
+                  flagBox(
+                      QStringLiteral("underlineBox"), QStringLiteral("下划线"),
+                      [](const ReportObject& o) { return o.underline; },
+                      [](ReportObject& o, bool on) { o.underline = on; })}),
+           texts);
+    addRow(QStringLiteral("文字颜色："),
+           colorButton(
+               QStringLiteral("textColorButton"), QStringLiteral("文字颜色"), false,
+               [](const ReportObject& o) { return o.textColor; },
+               [](ReportObject& o, const QColor& c) { o.textColor = c; }),
+           texts);
 
-    visible_ = flagBox(QStringLiteral("visibleBox"), QStringLiteral("可见"), QStringLiteral("可见"),
-                       [](ReportObject& o, bool on) { o.visible = on; });
-    printable_ =
-        flagBox(QStringLiteral("printableBox"), QStringLiteral("打印"), QStringLiteral("打印"),
-                [](ReportObject& o, bool on) { o.printable = on; });
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(visible_);
-    flags->addWidget(printable_);
-    form->addRow(QString(), flags);
+    const auto choice = [this](const QString& name, const QStringList& items,
+                               const QString& description,
+                               std::function<int(const ReportObject&)> read,
+                               std::function<void(ReportObject&, int)> write) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(name);
+        box->addItems(items);
+        connect(box, &QComboBox::activated, this, [this, description, write](int index) {
+            change(description, [&](ReportObject& o) { write(o, index); });
+        });
+        refreshers_.append([this, box, read] {
+            box->setCurrentIndex(shared<int>(selected(), read).value_or(-1));
+        });
+        return box;
+    };
+    addRow(QStringLiteral("水平："),
+           choice(
+               QStringLiteral("hAlignBox"),
+               {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐"),
+                QStringLiteral("两端对齐")},
+               QStringLiteral("水平对齐"), [](const ReportObject& o) { return int(o.hAlign); },
+               [](ReportObject& o, int i) { o.hAlign = ReportObject::HAlign(i); }),
+           texts);
+    addRow(QStringLiteral("垂直："),
+           choice(
+               QStringLiteral("vAlignBox"),
+               {QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")},
+               QStringLiteral("垂直对齐"), [](const ReportObject& o) { return int(o.vAlign); },
+               [](ReportObject& o, int i) { o.vAlign = ReportObject::VAlign(i); }),
+           texts);
+    addRow(QString(),
+           inRow({flagBox(
+                      QStringLiteral("wordWrapBox"), QStringLiteral("自动换行"),
+                      [](const ReportObject& o) { return o.wordWrap; },
+                      [](ReportObject& o, bool on) { o.wordWrap = on; }),
+                  flagBox(
+                      QStringLiteral("shrinkBox"), QStringLiteral("缩小字体以适应"),
+                      [](const ReportObject& o) { return o.shrinkToFit; },
+                      [](ReportObject& o, bool on) { o.shrinkToFit = on; })}),
+           texts);
+
+    auto* format = new QComboBox(this);
+    format->setObjectName(QStringLiteral("formatBox"));
+    format->setEditable(true);
+    format->addItem(QStringLiteral("（原样）"), QString());
+    format->addItem(QStringLiteral("1,234.50 (%2.2n)"), QStringLiteral("%2.2n"));
+    format->addItem(QStringLiteral("1234.50 (%2.2f)"), QStringLiteral("%2.2f"));
+    connect(format, &QComboBox::activated, this, [this, format](int index) {
+        const QString value = format->itemData(index).toString();
+        change(QStringLiteral("数字格式"), [&](ReportObject& o) { o.displayFormat = value; });
+    });
+    refreshers_.append([this, format] {
+        const auto value =
+            shared<QString>(selected(), [](const ReportObject& o) { return o.displayFormat; });
+        const int index = value ? format->findData(*value) : -1;
+        format->setCurrentIndex(index);
+        if (index < 0)
+            format->setEditText(value.value_or(QString()));
+    });
+    addRow(QStringLiteral("数字格式："), format, texts);
+
+    QList<QWidget*> sides;
+    const std::pair<int, QString> frameSides[] = {
+        {ReportObject::FrameLeft, QStringLiteral("左")},
+        {ReportObject::FrameTop, QStringLiteral("上")},
+        {ReportObject::FrameRight, QStringLiteral("右")},
+        {ReportObject::FrameBottom, QStringLiteral("下")}};
+    for (const auto& [side, caption] : frameSides)
+        sides << flagBox(
+            QStringLiteral("frame%1Box").arg(side), caption,
+            [side](const ReportObject& o) { return (o.frameSides & side) != 0; },
+            [side](ReportObject& o, bool on) {
+                o.frameSides = on ? (o.frameSides | side) : (o.frameSides & ~side);
+            });
+    addRow(QStringLiteral("边框："), inRow(sides), texts);
+
+    addRow(QStringLiteral("线条颜色："),
+           colorButton(
+               QStringLiteral("penColorButton"), QStringLiteral("线条颜色"), false,
+               [](const ReportObject& o) { return o.penColor; },
+               [](ReportObject& o, const QColor& c) { o.penColor = c; }),
+           pens);
+    auto* pen = new QDoubleSpinBox(this);
+    pen->setObjectName(QStringLiteral("penWidthBox"));
+    pen->setRange(0, 20);
+    pen->setDecimals(2);
+    pen->setSingleStep(0.25);
+    pen->setSuffix(QStringLiteral(" 磅"));
+    pen->setSpecialValueText(QStringLiteral("—"));
+    pen->setKeyboardTracking(false);
+    connect(pen, &QDoubleSpinBox::valueChanged, this, [this, pen](double pt) {
+        if (pt > pen->minimum())
+            change(QStringLiteral("线宽"), [&](ReportObject& o) { o.penWidthPt = pt; });
+    });
+    refreshers_.append([this, pen] {
+        showShared(pen,
+                   shared<double>(selected(), [](const ReportObject& o) { return o.penWidthPt; }));
+    });
+    addRow(QStringLiteral("线宽："), pen, pens);
+    addRow(QStringLiteral("填充："),
+           colorButton(
+               QStringLiteral("fillColorButton"), QStringLiteral("填充"), true,
+               [](const ReportObject& o) { return o.fillColor; },
+               [](ReportObject& o, const QColor& c) { o.fillColor = c; }),
+           [](const Kinds& k) { return only(k, {Kind::Rectangle}); });
+    addRow(QString(),
+           flagBox(
+               QStringLiteral("keepAspectBox"), QStringLiteral("保持比例"),
+               [](const ReportObject& o) { return o.keepAspect; },
+               [](ReportObject& o, bool on) { o.keepAspect = on; }),
+           [](const Kinds& k) { return only(k, {Kind::Picture}); });
+
+    addRow(QString(), inRow({flagBox(
+                                 QStringLiteral("visibleBox"), QStringLiteral("可见"),
+                                 [](const ReportObject& o) { return o.visible; },
+                                 [](ReportObject& o, bool on) { o.visible = on; }),
+                             flagBox(
+                                 QStringLiteral("printableBox"), QStringLiteral("打印"),
+                                 [](const ReportObject& o) { return o.printable; },
+                                 [](ReportObject& o, bool on) { o.printable = on; }),
+                             flagBox(
+                                 QStringLiteral("lockedBox"), QStringLiteral("锁定"),
+                                 [](const ReportObject& o) { return o.locked; },
+                                 [](ReportObject& o, bool on) { o.locked = on; })}));
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("textEdit"));
     text_->setTabChangesFocus(true);
     text_->installEventFilter(this);
-    form->addRow(QStringLiteral("文本："), text_);
+    addRow(QStringLiteral("文本："), text_, texts);
 }
 
 bool ObjectPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -183,33 +434,28 @@ void ObjectPropertyPanel::commitText() {
 }
 
 void ObjectPropertyPanel::refresh() {
-    const bool any = !model_->selection().isEmpty();
-    setEnabled(any);
-    if (!any)
+    const QList<ReportObject> objects = selected();
+    setEnabled(!objects.isEmpty());
+    Kinds kinds;
+    for (const ReportObject& o : objects)
+        if (!kinds.contains(o.kind))
+            kinds.append(o.kind);
+    for (const Row& row : rows_)
+        form_->setRowVisible(row.widget, objects.isEmpty() || row.fits(kinds));
+    if (objects.isEmpty())
         return;
-    const ReportObject& o = model_->object(model_->selection().first());
     const QList<QWidget*> editors = findChildren<QWidget*>();
     for (QWidget* editor : editors)
         editor->blockSignals(true);
-    name_->setText(o.name);
-    name_->setEnabled(model_->selection().size() == 1);
-    for (const auto& [field, box] : lengths_)
-        box->setValue(fieldValue(o, field) / 10.0);
-    font_->setCurrentFont(QFont(o.fontFamily));
-    // The family the layout names (宋体), not the installed one standing in for it.
-    font_->setEditText(o.fontFamily);
-    fontSize_->setValue(o.fontSizePt);
-    bold_->setChecked(o.bold);
-    italic_->setChecked(o.italic);
-    underline_->setChecked(o.underline);
-    hAlign_->setCurrentIndex(int(o.hAlign));
-    vAlign_->setCurrentIndex(int(o.vAlign));
-    for (const auto& [side, box] : frames_)
-        box->setChecked(o.frameSides & side);
-    visible_->setChecked(o.visible);
-    printable_->setChecked(o.printable);
+    name_->setText(objects.size() == 1 ? objects.first().name : QString());
+    name_->setPlaceholderText(
+        objects.size() == 1 ? QString() : QStringLiteral("已选 %1 个对象").arg(objects.size()));
+    name_->setEnabled(objects.size() == 1);
+    for (const auto& refresher : refreshers_)
+        refresher();
     if (!text_->hasFocus() || !text_->document()->isModified()) {
-        text_->setPlainText(o.text());
+        const auto text = shared<QString>(objects, [](const ReportObject& o) { return o.text(); });
+        text_->setPlainText(text.value_or(QString()));
         text_->document()->setModified(false);
     }
     for (QWidget* editor : editors)

@@ -68,5 +68,9 @@ QMenu* PrintMenu::build(QWidget* parent, InvoicePrintCommands& commands,
                          if (open)
                              open();
                      });
+    addDivider(menu, "batchDivider");
+    QObject::connect(
+        addEntry(menu, "batchPrintAction", QStringLiteral("批量打印（当前列表或日期范围）...")),
+        &QAction::triggered, &commands, [&commands] { commands.printBatch(); });
     return menu;
 }

@@ -3,6 +3,7 @@
 
 #include "JpegExport.h"
 #include "PagePainter.h"
+#include "PageSettingsDialog.h"
 #include "PdfOutput.h"
 #include "PreviewPageView.h"
 #include "PrinterOffsetDialog.h"
@@ -11,14 +12,15 @@
 #include "XlsxExport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -213,14 +215,15 @@ void ReportPreview::printOn(QPrinter& printer) {
     PrinterOutput::print(chosen, printer, offsets_.offsetFor(printer.printerName()));
 }
 
-void ReportPreview::applyPageSetup(const QPageLayout& pageLayout) {
-    const QSizeF paper = pageLayout.fullRect(QPageLayout::Millimeter).size();
+void ReportPreview::applyPageSettings(const ReportPage& settings) {
     for (ReportPage& page : layout_.pages) {
-        page.paperWidth = qRound(paper.width() * 10);
-        page.paperHeight = qRound(paper.height() * 10);
-        page.orientation = pageLayout.orientation() == QPageLayout::Landscape
-                               ? ReportPage::Orientation::Landscape
-                               : ReportPage::Orientation::Portrait;
+        page.paperWidth = settings.paperWidth;
+        page.paperHeight = settings.paperHeight;
+        page.orientation = settings.orientation;
+        page.marginLeft = settings.marginLeft;
+        page.marginTop = settings.marginTop;
+        page.marginRight = settings.marginRight;
+        page.marginBottom = settings.marginBottom;
     }
     rerender();
 }
@@ -247,22 +250,33 @@ void ReportPreview::choosePrinterAndPrint() {
         printOn(printer_);
 }
 
+// Our own dialog rather than the printer's: a printer driver that does not know a custom size
+// (the 240 × 140 mm invoice) would hand back its default paper even when nothing was changed.
 void ReportPreview::choosePageSetup() {
-    if (pages_.isEmpty())
+    if (layout_.pages.isEmpty())
         return;
-    printer_.setPageLayout(PagePainter::pageLayout(pages_.at(current_)));
-    QPageSetupDialog dialog(&printer_, this);
+    PageSettingsDialog dialog(layout_.pages.at(current_), this);
     if (dialog.exec() == QDialog::Accepted)
-        applyPageSetup(printer_.pageLayout());
+        applyPageSettings(dialog.page());
+}
+
+QString ReportPreview::proposedPath(const QString& suffix) const {
+    const QString folder = exportFolder_.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : exportFolder_;
+    const QString name = suggestedName_.isEmpty() ? QStringLiteral("发票") : suggestedName_;
+    return QDir(folder).filePath(name + u'.' + suffix);
 }
 
 void ReportPreview::chooseFileAndExport(const QString& filter, const QString& suffix,
                                         const std::function<void(const QString&)>& write) {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(), filter);
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出"), proposedPath(suffix), filter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + suffix;
+    exportFolder_ = QFileInfo(path).absolutePath();
     write(path);
 }
 

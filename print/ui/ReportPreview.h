@@ -12,7 +12,6 @@
 class PreviewPageView;
 class QComboBox;
 class QLabel;
-class QPageLayout;
 class QScrollArea;
 class QSpinBox;
 
@@ -44,8 +43,12 @@ public:
 
     // Prints the pages the printer's range selects (all when none), moved by its offset.
     void printOn(QPrinter& printer);
-    // Paper size and orientation for every page, as the page setup dialog gives them.
-    void applyPageSetup(const QPageLayout& pageLayout);
+    // Paper, orientation and margins for every page, as the page settings dialog gives them
+    // (for this preview only; the layout file is not changed).
+    void applyPageSettings(const ReportPage& settings);
+    // The name the export dialogs propose, without extension (e.g. "04521736-p108").
+    void setSuggestedFileName(const QString& baseName) { suggestedName_ = baseName; }
+    QString proposedPath(const QString& suffix) const;
 
     void exportPdf(const QString& path) const;
     QStringList exportJpeg(const QString& path) const;
@@ -68,6 +71,8 @@ private:
     ReportLayout layout_;
     ReportData data_;
     PrinterOffsets offsets_;
+    QString suggestedName_;
+    QString exportFolder_;
     QList<RenderedPage> pages_;       // as printed and exported
     QList<RenderedPage> screenPages_; // the same with the objects that show on screen only
     int current_ = 0;

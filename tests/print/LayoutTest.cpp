@@ -68,12 +68,14 @@ ReportLayout richLayout() {
     text.hAlign = ReportObject::HAlign::Right;
     text.vAlign = ReportObject::VAlign::Bottom;
     text.wordWrap = true;
+    text.shrinkToFit = true;
     text.frameSides = ReportObject::FrameLeft | ReportObject::FrameBottom;
     text.displayFormat = "%2.2n";
     text.printable = false;
     ReportObject picture = pictureObject("ptc", pngBytes(Qt::red));
     picture.keepAspect = true;
     picture.visible = false;
+    picture.locked = true;
     picture.width = 2400;
     picture.height = 1400;
     ReportObject line;

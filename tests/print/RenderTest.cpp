@@ -1,3 +1,4 @@
+#include "BatchPrint.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "DisplayFormat.h"
@@ -5,9 +6,12 @@
 #include "InvoiceFieldMap.h"
 #include "InvoicePrintEntry.h"
 #include "JpegExport.h"
+#include "LayoutXml.h"
 #include "PdfOutput.h"
 #include "PrinterOutput.h"
 #include "ReportRenderer.h"
+#include "SampleInvoice.h"
+#include "TextFit.h"
 #include "XlsxExport.h"
 
 #include <QFontInfo>
@@ -129,6 +133,13 @@ private slots:
     void printerMatchesPdf();
     void failedPictureWritesNoPdf();
     void jpegAndExcelExports();
+    void textFit_data();
+    void textFit();
+    void overflowIsMarkedOnScreenOnly();
+    void defaultLayoutsFitTheSampleInvoice();
+    void cipherAreasHoldTheirLength();
+    void overlayFrameKeepsClearOfValues();
+    void batchPrintsOneFileOrNone();
 
 private:
     QTemporaryDir dir_;
@@ -355,3 +366,177 @@ void RenderTest::jpegAndExcelExports() {
 
 QTEST_MAIN(RenderTest)
 #include "RenderTest.moc"
+
+void RenderTest::textFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("short value keeps its size") << "1.00" << 20.0 << true << true << false << false;
+    QTest::newRow("long quantity shrinks on one line")
+        << "123456789.123456" << 17.0 << true << true << true << false;
+    QTest::newRow("without shrinking it does not fit")
+        << "123456789.123456" << 17.0 << false << false << false << false;
+    QTest::newRow("long name shrinks")
+        << "北京市海淀区中关村南大街示例科技发展有限责任公司第一分公司" << 82.0 << true << true
+        << true << false;
+    QTest::newRow("far too long: wrapped at the minimum and still marked")
+        << QString(200, u'8') << 20.0 << true << false << true << true;
+}
+
+void RenderTest::textFit() {
+    QFETCH(QString, text);
+    QFETCH(double, widthMm);
+    QFETCH(bool, shrink);
+    QFETCH(bool, fits);
+    QFETCH(bool, smaller);
+    QFETCH(bool, wrapped);
+    QFont font("宋体");
+    font.setPointSizeF(9.75);
+    const TextFit fit = TextFitter::fit(text, font, QSizeF(widthMm, 5), false, shrink);
+    QCOMPARE(fit.fits, fits);
+    QCOMPARE(fit.fontSizePt < 9.75, smaller);
+    QVERIFY(fit.fontSizePt >= TextFitter::MinimumSizePt);
+    QCOMPARE(fit.wrapAnywhere, wrapped);
+    if (fits)
+        QVERIFY(TextFitter::fitsAt(text, font, fit.fontSizePt, QSizeF(widthMm, 5),
+                                   wrapped ? int(Qt::TextWrapAnywhere) : 0));
+}
+
+void RenderTest::overflowIsMarkedOnScreenOnly() {
+    ReportPage page;
+    ReportObject o;
+    o.name = "SL1";
+    o.width = 170;
+    o.height = 40;
+    o.lines = {"123456789.123456"};
+    page.objects = {o};
+    QCOMPARE(ReportRenderer::renderPage(page).items.size(), 1);
+    const RenderedPage screen = ReportRenderer::renderPage(page, ReportRenderer::Target::Screen);
+    QCOMPARE(screen.items.size(), 2);
+    QVERIFY(std::get<RenderedText>(screen.items.first()).overflows);
+    QVERIFY(std::holds_alternative<RenderedRectangle>(screen.items.last()));
+    page.objects.first().shrinkToFit = true;
+    const RenderedPage shrunk = ReportRenderer::renderPage(page, ReportRenderer::Target::Screen);
+    QCOMPARE(shrunk.items.size(), 1);
+    QVERIFY(std::get<RenderedText>(shrunk.items.first()).fontSizePt < 9.75);
+}
+
+// The sample invoice has a buyer name and a quantity too long for their boxes at 9.75 pt: in
+// every delivered layout they shrink so that no value is cut off.
+void RenderTest::defaultLayoutsFitTheSampleInvoice() {
+    for (PrintLayout::Id id : PrintLayout::all()) {
+        PrintStaging staging;
+        const ReportLayout filled =
+            InvoicePrintEntry::prepare(PrintLayout::path(id, dir_.path()),
+                                       SampleInvoice::make(PrintLayout::cipherLength(id)), staging);
+        int texts = 0;
+        const QList<RenderedPage> pages = ReportRenderer::render(filled);
+        for (const RenderedItem& item : pages.first().items) {
+            if (const auto* t = std::get_if<RenderedText>(&item)) {
+                ++texts;
+                QVERIFY2(!t->overflows, qPrintable(PrintLayout::shortName(id) + ": " + t->text));
+            }
+        }
+        QVERIFY(texts > 45);
+    }
+}
+
+// Four lines of 27 (108) or 21 characters (84) fill the cipher area at the layout's own size.
+void RenderTest::cipherAreasHoldTheirLength() {
+    for (PrintLayout::Id id : PrintLayout::all()) {
+        const ReportLayout layout = DefaultLayouts::make(id);
+        const int perLine = PrintLayout::cipherLength(id) / 4;
+        for (const char* name : {"m1", "m4"}) {
+            const ReportObject* m = layout.FindObject(name);
+            QFont font(m->fontFamily);
+            const QSizeF box(m->width / 10.0, m->height / 10.0);
+            QVERIFY(TextFitter::fitsAt(QString(perLine, u'8'), font, m->fontSizePt, box, 0));
+            // A full line takes most of the area, so the two variants differ in earnest.
+            QVERIFY(!TextFitter::fitsAt(QString(perLine + 4, u'8'), font, m->fontSizePt, box, 0));
+        }
+    }
+    QVERIFY(LayoutXml::write(DefaultLayouts::make(PrintLayout::Overlay84)) !=
+            LayoutXml::write(DefaultLayouts::make(PrintLayout::Overlay108)));
+    QVERIFY(LayoutXml::write(DefaultLayouts::make(PrintLayout::A4_84)) !=
+            LayoutXml::write(DefaultLayouts::make(PrintLayout::A4_108)));
+}
+
+void RenderTest::overlayFrameKeepsClearOfValues() {
+    const ReportLayout overlay = DefaultLayouts::overlay();
+    for (const QString& name : InvoiceFieldMap::fieldNames()) {
+        const ReportObject* o = overlay.FindObject(name);
+        if (!o->isPrinted())
+            continue;
+        const QRectF box(o->left / 10.0, o->top / 10.0, o->width / 10.0, o->height / 10.0);
+        for (const QLineF& line : DefaultLayouts::overlayFrame()) {
+            const bool horizontal = line.y1() == line.y2();
+            const double at = horizontal ? line.y1() : line.x1();
+            const double from =
+                horizontal ? std::min(line.x1(), line.x2()) : std::min(line.y1(), line.y2());
+            const double to =
+                horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
+            const bool across =
+                horizontal
+                    ? box.top() < at && at < box.bottom() && from < box.right() && box.left() < to
+                    : box.left() < at && at < box.right() && from < box.bottom() && box.top() < to;
+            QVERIFY2(!across, qPrintable(name));
+        }
+    }
+}
+
+namespace {
+
+int pdfPageCount(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000))
+        return -1;
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
+} // namespace
+
+// Several invoices make one PDF of one page each; a stopped or failed batch leaves no file, so
+// a cut-off job is never taken for the whole.
+void RenderTest::batchPrintsOneFileOrNone() {
+    const QString layout = PrintLayout::path(PrintLayout::A4_108, dir_.path());
+    const QString pdf = dir_.filePath("batch.pdf");
+    QStringList numbers;
+    const auto source = [&](int i) {
+        InvoicePrintInput input = SampleInvoice::make();
+        input.header.invoiceNumber = QString::number(1000 + i);
+        numbers << input.header.invoiceNumber;
+        return input;
+    };
+    QList<int> progress;
+    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf,
+                               [&](int done, int total) {
+                                   progress << done * 10 + total;
+                                   return true;
+                               }),
+             3);
+    QCOMPARE(progress, (QList<int>{13, 23, 33}));
+    QCOMPARE(pdfPageCount(pdf), 3);
+    QVERIFY(pdfWords(pdf).size() > 50);
+
+    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf, [](int done, int) { return done < 2; }), 2);
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    const auto badSecond = [&](int i) {
+        InvoicePrintInput input = source(i);
+        if (i == 1)
+            input.header.amountInFigures = "十二";
+        return input;
+    };
+    try {
+        BatchPrint::toPdf(layout, 3, badSecond, pdf);
+        QFAIL("a bad amount must stop the batch");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(numbers.last()), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(pdf));
+}

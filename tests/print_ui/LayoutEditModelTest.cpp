@@ -196,29 +196,42 @@ private slots:
         QTest::addColumn<int>("handle");
         QTest::addColumn<QPoint>("delta");
         QTest::addColumn<bool>("isLine");
+        QTest::addColumn<int>("grid");
         QTest::addColumn<QRect>("after");
         using H = LayoutEditModel::Handle;
         const QRect r(100, 100, 200, 50);
-        QTest::newRow("right") << r << int(H::Right) << QPoint(30, 99) << false
+        QTest::newRow("right") << r << int(H::Right) << QPoint(30, 99) << false << 1
                                << QRect(100, 100, 230, 50);
-        QTest::newRow("top left") << r << int(H::TopLeft) << QPoint(10, -20) << false
+        QTest::newRow("top left") << r << int(H::TopLeft) << QPoint(10, -20) << false << 1
                                   << QRect(110, 80, 190, 70);
-        QTest::newRow("bottom") << r << int(H::Bottom) << QPoint(5, 15) << false
+        QTest::newRow("bottom") << r << int(H::Bottom) << QPoint(5, 15) << false << 1
                                 << QRect(100, 100, 200, 65);
         QTest::newRow("left past the right edge turns around")
-            << r << int(H::Left) << QPoint(250, 0) << false << QRect(300, 100, 50, 50);
+            << r << int(H::Left) << QPoint(250, 0) << false << 1 << QRect(300, 100, 50, 50);
         QTest::newRow("line end past its start keeps direction")
-            << QRect(100, 100, 200, 0) << int(H::BottomRight) << QPoint(-250, 10) << true
+            << QRect(100, 100, 200, 0) << int(H::BottomRight) << QPoint(-250, 10) << true << 1
             << QRect(100, 100, -50, 10);
+        // Edges placed to 0.1 mm off the grid: the moved edge goes by whole grid steps, the
+        // others stay exactly where they were.
+        const QRect fine(1003, 507, 311, 42);
+        QTest::newRow("right on 1 mm grid keeps left, top, bottom")
+            << fine << int(H::Right) << QPoint(37, 99) << false << 10 << QRect(1003, 507, 351, 42);
+        QTest::newRow("top left on 1 mm grid keeps right and bottom")
+            << fine << int(H::TopLeft) << QPoint(-14, 6) << false << 10 << QRect(993, 517, 321, 32);
+        QTest::newRow("bottom on 5 mm grid")
+            << fine << int(H::Bottom) << QPoint(0, 26) << false << 50 << QRect(1003, 507, 311, 92);
+        QTest::newRow("small drag on a grid changes nothing")
+            << fine << int(H::Left) << QPoint(4, 0) << false << 10 << fine;
     }
     void resizeRules() {
         QFETCH(QRect, before);
         QFETCH(int, handle);
         QFETCH(QPoint, delta);
         QFETCH(bool, isLine);
+        QFETCH(int, grid);
         QFETCH(QRect, after);
         const QRect got =
-            LayoutEditModel::resized(before, LayoutEditModel::Handle(handle), delta, isLine);
+            LayoutEditModel::resized(before, LayoutEditModel::Handle(handle), delta, isLine, grid);
         QCOMPARE(QList<int>({got.x(), got.y(), got.width(), got.height()}),
                  QList<int>({after.x(), after.y(), after.width(), after.height()}));
     }
@@ -238,6 +251,135 @@ private slots:
         QFETCH(int, grid);
         QFETCH(int, snapped);
         QCOMPARE(LayoutEditModel::snapped(value, grid), snapped);
+    }
+
+    // A click on empty paper must not take the hidden page-sized picture, nor a locked object.
+    void mousePassesOverHiddenAndLockedObjects() {
+        ReportLayout layout = fixture();
+        ReportObject background = box("ptc", 0, 0, 2000, 1000, ReportObject::Kind::Picture);
+        background.visible = false;
+        ReportObject frame = box("frame", 0, 0, 2000, 1000, ReportObject::Kind::Rectangle);
+        frame.locked = true;
+        layout.pages.first().objects.prepend(frame);
+        layout.pages.first().objects.append(background); // on top of everything
+        LayoutEditModel model(layout);                   // a=1, b=2, c=3, line=4
+        QCOMPARE(model.objectAt(QPoint(900, 900)), -1);
+        QCOMPARE(model.objectAt(QPoint(300, 450)), 2);
+        model.selectTouching(QRect(0, 0, 2000, 1000), false);
+        QCOMPARE(model.selection(), (QList<int>{1, 2, 3, 4}));
+        model.clearSelection();
+        model.selectAll();
+        QCOMPARE(model.selection(), (QList<int>{1, 2, 3, 4}));
+        // Picked from the object list, a hidden object can still be edited.
+        model.selectOnly(5);
+        model.moveSelection(10, 0);
+        QCOMPARE(model.object(5).left, 10);
+    }
+
+    void pasteAddsRenamedCopiesInOneStep() {
+        ReportLayout layout = fixture();
+        layout.pages.first().objects.append(box("Memo3", 0, 0, 10, 10));
+        layout.pages.first().objects.append(box("SL1", 20, 20, 10, 10));
+        LayoutEditModel model(layout);
+        model.setSelection({5, 0, 4});
+        const QList<ReportObject> copied = model.copySelection();
+        QCOMPARE(copied.size(), 3);
+        QCOMPARE(copied.first().name, QString("a")); // drawing order, not picking order
+        model.paste(copied, QPoint(20, 20));
+        model.paste(copied, QPoint(40, 40));
+        QCOMPARE(model.objectCount(), 12);
+        QStringList names;
+        for (int i = 6; i < 12; ++i)
+            names << model.object(i).name;
+        // An invoice field's copy never takes another field's name (SL1 .. SL8 are fields).
+        QCOMPARE(names, (QStringList{"a1", "Memo1", "SL9", "a2", "Memo2", "SL10"}));
+        QCOMPARE(geometry(model, 6), QRect(120, 120, 300, 50));
+        QCOMPARE(geometry(model, 11), QRect(60, 60, 10, 10));
+        QCOMPARE(model.selection(), (QList<int>{9, 10, 11}));
+        QCOMPARE(model.undoStack()->count(), 2);
+        model.undoStack()->undo();
+        QCOMPARE(model.objectCount(), 9);
+    }
+
+    void renameKeepsNamesUnique_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("after");
+        using R = LayoutEditModel::Rename;
+        QTest::newRow("free name") << "total" << int(R::Done) << "total";
+        QTest::newRow("another object's name") << "b" << int(R::Taken) << "a";
+        QTest::newRow("another's name in other case") << "B" << int(R::Taken) << "a";
+        QTest::newRow("own name in other case") << "A" << int(R::Done) << "A";
+        QTest::newRow("blank") << "  " << int(R::Empty) << "a";
+        QTest::newRow("same") << "a" << int(R::Unchanged) << "a";
+    }
+    void renameKeepsNamesUnique() {
+        QFETCH(QString, name);
+        QFETCH(int, result);
+        QFETCH(QString, after);
+        ReportLayout layout = fixture();
+        LayoutEditModel model(layout);
+        QCOMPARE(int(model.rename(0, name)), result);
+        QCOMPARE(model.object(0).name, after);
+        QCOMPARE(model.undoStack()->count(), result == int(LayoutEditModel::Rename::Done));
+    }
+
+    void invoiceFieldsAreRecognised() {
+        QVERIFY(LayoutEditModel::isInvoiceField("dxje"));
+        QVERIFY(LayoutEditModel::isInvoiceField("PTC"));
+        QVERIFY(LayoutEditModel::isInvoiceField("SE8"));
+        QVERIFY(!LayoutEditModel::isInvoiceField("SE9"));
+        QVERIFY(!LayoutEditModel::isInvoiceField("Memo1"));
+    }
+
+    // Paper, orientation and margins are one undo step and are saved in the file.
+    void pageSettingsAreSavedWithTheLayout() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p108.fr3");
+        ReportLayout layout = fixture();
+        layout.SaveToFile(path);
+        LayoutEditModel model(layout);
+        model.changePage("page", [](ReportPage& p) {
+            p.paperWidth = 2400;
+            p.paperHeight = 1400;
+            p.orientation = ReportPage::Orientation::Landscape;
+            p.marginLeft = -120;
+            p.objects.clear(); // objects are not the page settings' business
+        });
+        QCOMPARE(model.undoStack()->count(), 1);
+        QCOMPARE(model.objectCount(), 4);
+        model.save();
+        ReportLayout loaded;
+        loaded.LoadFromFile(path);
+        const ReportPage& page = loaded.pages.first();
+        QCOMPARE(QList<int>({page.paperWidth, page.paperHeight, page.marginLeft, page.marginTop}),
+                 QList<int>({2400, 1400, -120, 100}));
+        QCOMPARE(page.orientation, ReportPage::Orientation::Landscape);
+        model.undoStack()->undo();
+        QCOMPARE(model.page().paperWidth, 2100);
+        QCOMPARE(model.page().marginLeft, 100);
+    }
+
+    void newObjectsLandOnThePrintablePaper_data() {
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QPoint>("placed");
+        // The overlay invoice: 240 mm paper, margin -12 mm, so x runs from 12 to 252 mm.
+        QTest::newRow("left of the paper") << QPoint(100, 100) << QPoint(120, 100);
+        QTest::newRow("inside") << QPoint(500, 300) << QPoint(500, 300);
+        QTest::newRow("past the bottom right") << QPoint(2600, 1500) << QPoint(2220, 1350);
+    }
+    void newObjectsLandOnThePrintablePaper() {
+        QFETCH(QPoint, wanted);
+        QFETCH(QPoint, placed);
+        ReportPage page;
+        page.paperWidth = 2400;
+        page.paperHeight = 1400;
+        page.marginLeft = -120;
+        page.marginTop = page.marginRight = page.marginBottom = 0;
+        QCOMPARE(LayoutEditModel::printableArea(page), QRect(120, 0, 2400, 1400));
+        QCOMPARE(LayoutEditModel::placedInside(wanted, QSize(300, 50),
+                                               LayoutEditModel::printableArea(page)),
+                 placed);
     }
 
     void saveWritesBackToTheLoadedFile() {

@@ -148,6 +148,8 @@ private slots:
             {"N10", "11. 增值税应税货物或劳务销货清单打印(A4)"},
             {"N11", "12. 增值税专用发票销货清单打印(套打)"},
             {"N4", "13.  收款情况打印"},
+            {"batchDivider", divider},
+            {"batchPrintAction", "批量打印（当前列表或日期范围）..."},
         };
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), expected.size());
@@ -177,12 +179,21 @@ private slots:
 
     void printOpensThePreviewWithTheInvoice() {
         QStringList shown;
+        QString proposed;
+        QSizeF paper;
         whenOpen<ReportPreview>([&](ReportPreview* preview) {
             QCOMPARE(preview->pages().size(), 1);
             shown = textsOf(preview->pages().first());
+            proposed = QFileInfo(preview->proposedPath("pdf")).fileName();
+            // Page setup confirmed without a change keeps the invoice's custom paper.
+            whenOpen<QDialog>([](QDialog* setup) { setup->accept(); });
+            preview->findChild<QAction*>("pageSetupAction")->trigger();
+            paper = preview->pages().first().paperMm;
             preview->reject();
         });
         commands_->print(PrintLayout::Overlay108);
+        QCOMPARE(proposed, QString("00012345-p108.pdf"));
+        QCOMPARE(paper, QSizeF(240, 140));
         QVERIFY(shown.contains("00012345"));
         QVERIFY(shown.contains("示例商贸有限公司"));
         QVERIFY(shown.contains("复印纸"));
@@ -296,6 +307,23 @@ private slots:
                                 .arg(unmoved.x())
                                 .arg(unmoved.y())));
         offsets.setOffset(name, QPointF());
+    }
+
+    void exportNames_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("number and layout")
+            << "04521736" << int(PrintLayout::A4_84) << "04521736-pa484";
+        QTest::newRow("no number") << " " << int(PrintLayout::Overlay108) << "发票-p108";
+        QTest::newRow("characters no file takes")
+            << "12/34:5?" << int(PrintLayout::Overlay84) << "12_34_5_-p84";
+    }
+    void exportNames() {
+        QFETCH(QString, number);
+        QFETCH(int, layout);
+        QFETCH(QString, name);
+        QCOMPARE(InvoicePrintCommands::exportName(number, PrintLayout::Id(layout)), name);
     }
 
     void exportsWriteEveryKind() {

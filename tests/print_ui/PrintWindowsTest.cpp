@@ -60,12 +60,49 @@ private slots:
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier,
                           canvas->toWidget(QPoint(jym->left + 10, jym->top + 10)).toPoint());
         QCOMPARE(model->selection().size(), 2);
+        // Both are invoice fields: the designer asks, and a No keeps them.
+        QStringList asked;
+        bool answer = false;
+        designer.setQuestion([&](QWidget*, const QString& text) {
+            asked << text;
+            return answer;
+        });
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().contains("fpno") && asked.first().contains("jym"));
+        QVERIFY(layout.FindObject("jym"));
+        answer = true;
         QTest::keyClick(canvas, Qt::Key_Delete);
         QCOMPARE(model->objectCount(), int(layout.pages.first().objects.size()));
         QVERIFY(!layout.FindObject("jym"));
         model->undoStack()->undo();
         QVERIFY(layout.FindObject("jym"));
         designer.setSaveQuestion([](QWidget*) { return QMessageBox::No; });
+    }
+
+    // On the overlay the hidden background picture covers the whole page: a click beside the
+    // fields selects nothing and a drag there draws a band instead of moving the picture.
+    void clickOnEmptyPaperSelectsNothing() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        const ReportLayout original = layout;
+        LayoutDesigner designer(layout);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        model->selectOnly(1);
+        const QPoint empty = canvas->toWidget(QPoint(1300, 50)).toPoint(); // 130 mm, 5 mm
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, empty);
+        QVERIFY(model->selection().isEmpty());
+        // A band from there over fpno (165 mm, 13 mm) takes it and nothing hidden.
+        const QPoint end = canvas->toWidget(QPoint(1700, 150)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, empty);
+        QTest::mouseMove(canvas, end);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
+        QCOMPARE(model->selection().size(), 1);
+        QCOMPARE(model->object(model->selection().first()).name, QString("fpno"));
+        QVERIFY(layout == original);
+        QCOMPARE(model->undoStack()->count(), 0);
     }
 
     // Text typed in the panel counts even when the user saves without leaving the box.

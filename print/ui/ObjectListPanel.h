@@ -1,0 +1,25 @@
+#pragma once
+
+#include "LayoutEditModel.h"
+
+#include <QTreeWidget>
+
+// Every object of the page by name, hidden ones too, in drawing order (topmost last), with
+// check boxes that show or hide it and lock it against the mouse. Picking rows selects the
+// objects; the canvas's selection is shown here.
+class ObjectListPanel : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum Column { NameColumn, VisibleColumn, LockedColumn };
+
+    explicit ObjectListPanel(LayoutEditModel* model, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    void showSelection();
+    void takeSelection();
+    void flagChanged(QTreeWidgetItem* item, int column);
+
+    LayoutEditModel* model_;
+    bool updating_ = false;
+};
