@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
+#include "ImportCommand.h"
 #include "InvoiceBatchPrint.h"
 #include "InvoiceCommandLine.h"
 #include "InvoicePrintEntry.h"
@@ -154,12 +155,17 @@ int calc(const Parsed& p, const QString&, QTextStream& out, QTextStream& err) {
     return CalcCommand::run(p.rest, out, err);
 }
 
+int importRows(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    Database db(folder, Database::Creation::ExistingOnly);
+    return ImportCommand::run(db.connection(), p.rest, out, err);
+}
+
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), init},     {QStringLiteral("check"), check},
         {QStringLiteral("list"), list},     {QStringLiteral("print"), print},
         {QStringLiteral("passwd"), passwd}, {QStringLiteral("report"), report},
-        {QStringLiteral("calc"), calc},
+        {QStringLiteral("calc"), calc},     {QStringLiteral("import"), importRows},
     };
     return table;
 }
@@ -188,7 +194,10 @@ QString usage() {
         "  report summary|unpaid [--from 日期] [--to 日期] [--buyer 购货单位] --pdf 文件\n"
         "                            收款情况报表（发票汇总 / 未收款发票）输出为 PDF\n"
         "  calc to-net|to-gross [--rate 税率] [--] 数值...\n"
-        "                            含税价与不含税价换算，一行一个结果\n");
+        "                            含税价与不含税价换算，一行一个结果\n"
+        "  import buyers|sellers|goods 文件\n"
+        "                            把工作簿(.xls .xlsx .csv)中的购货单位、销货单位或商品\n"
+        "                            加入资料，已有的跳过\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {

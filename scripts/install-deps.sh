@@ -7,6 +7,7 @@ packages=(
   libfreexl-dev libsodium-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
   adwaita-icon-theme
+  zlib1g-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -71,6 +71,19 @@ void indexLinesByInvoice(const QSqlDatabase& db, const SqlDialect&) {
     SqlCommand::run(db, QStringLiteral("CREATE INDEX detail_cid ON detail (cid, id)"));
 }
 
+// Imports test every sheet row for a name (or goods code) already present; without an index
+// each test reads the whole table.
+void indexMasterDataKeys(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("购货单位"), QStringLiteral("单位名称")},
+        {QStringLiteral("销货单位"), QStringLiteral("单位名称")},
+        {QStringLiteral("sp"), QStringLiteral("商品编号")}};
+    for (const auto& [table, column] : keys)
+        SqlCommand::run(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                .arg(dialect.quoteName(table + u'_' + column),
+                                     dialect.quoteName(table), dialect.quoteName(column)));
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -78,6 +91,7 @@ QVector<MigrationStep> build() {
         {2, QStringLiteral("printer offsets"), createPrinterOffsets},
         {3, QStringLiteral("search index of the invoice list"), createTitleSearchIndex},
         {4, QStringLiteral("lines found by their invoice"), indexLinesByInvoice},
+        {5, QStringLiteral("parties and goods found by their name or code"), indexMasterDataKeys},
         // Append the next step here: {5, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };

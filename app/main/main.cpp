@@ -5,14 +5,16 @@
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
-#include "FrameWindow.h"
 #include "TForm1.h"
 #include "TForm2.h"
+#include "TSpForm.h"
 #include "TepassForm.h"
+#include "Tghdwform.h"
 #include "Thintform.h"
 #include "TjsForm.h"
 #include "TloginForm.h"
 #include "TtsForm.h"
+#include "Txhdwform.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,19 +61,16 @@ int runCommand(int argc, char** argv, const QStringList& args) {
 // The other windows, in the order the program creates them. The staging window belongs to the
 // main window's print commands; the sample lists are made by the print menu.
 void createWindows(TForm1& main) {
-    const auto frame = [&](const char* name, const char* caption) -> QDialog* {
-        return new FrameWindow(QString::fromLatin1(name + 1), QString::fromUtf8(caption), &main);
-    };
+    Database* db = main.cnn();
     const QList<QPair<QString, QDialog*>> windows = {
         {"TloginForm", new TloginForm(main.userqry(), &main)},
         {"TForm2", new TForm2(main.cnn() ? main.cnn()->connection() : QSqlDatabase(),
                               main.dataFolder(), &main)},
-        {"Tghdwform",
-         frame("Tghdwform", "购货单位----导入Excel资料格式及资料页名称要求，请看帮助")},
-        {"Txhdwform",
-         frame("Txhdwform", "销货单位----导入Excel资料格式及资料页名称要求，请看帮助")},
+        {"Tghdwform", new Tghdwform(main.ghqry(), db, main.pgb(), &main)},
+        {"Txhdwform", new Txhdwform(main.xhqry(), db, main.pgb(), &main)},
         {"Thintform", new Thintform(&main)},
-        {"TSpForm", frame("TSpForm", "商品资料----导入Excel资料格式及资料页名称要求，请看帮助")},
+        {"TSpForm",
+         new TSpForm(main.spqry(), main.detailqry(), main.titleqry(), db, main.pgb(), &main)},
         {"TjsForm", new TjsForm(&main)},
         {"TtsForm", new TtsForm(main.userqry(), &main)},
         {"TepassForm", new TepassForm(main.userqry(), &main)}};

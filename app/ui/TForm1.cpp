@@ -11,12 +11,15 @@
 #include "DbRichEdit.h"
 #include "InvoiceBatchPrint.h"
 #include "InvoiceEditor.h"
+#include "InvoiceFillIn.h"
 #include "InvoicePrintCommands.h"
 #include "InvoicePrintSource.h"
 #include "InvoiceRegister.h"
+#include "PartySide.h"
 #include "PrintMenu.h"
 #include "RowSet.h"
 #include "SearchAsTyped.h"
+#include "TSpForm.h"
 #include "TsetfpForm.h"
 
 #include <QApplication>
@@ -915,15 +918,49 @@ void TForm1::delbtnClick() {
 
 // Buttons that open the other windows modally (buyers, sellers, goods, calculator).
 void TForm1::connectWindowButtons() {
-    const QList<QPair<const char*, QString>> buttons = {{"SpeedButton1", "Tghdwform"},
-                                                        {"SpeedButton2", "Txhdwform"},
-                                                        {"BitBtn1", "TSpForm"},
-                                                        {"SpeedButton4", "TjsForm"}};
+    const QList<QPair<const char*, QString>> buttons = {
+        {"SpeedButton1", "Tghdwform"}, {"SpeedButton2", "Txhdwform"}, {"SpeedButton4", "TjsForm"}};
     for (const auto& [button, windowName] : buttons)
         connect(findChild<QPushButton*>(QString::fromLatin1(button)), &QPushButton::clicked, this,
                 [this, name = windowName] { showWindow(name); });
-    connect(hgrid_, &DataGrid::ellipsisClicked, this,
-            [this] { showWindow(QStringLiteral("TSpForm")); });
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn1")), &QPushButton::clicked, this,
+            &TForm1::BitBtn1Click);
+    connect(hgrid_, &DataGrid::ellipsisClicked, this, &TForm1::hgridColumns0EditButtonClick);
+    connect(DBLookupComboBox1_, &DbLookupComboBox::picked, this, &TForm1::DBLookupComboBox1Click);
+    connect(DBLookupComboBox2_, &DbLookupComboBox::picked, this, &TForm1::DBLookupComboBox2Click);
+}
+
+// The drop-downs beside the party names copy the chosen party into the invoice.
+void TForm1::DBLookupComboBox1Click() {
+    try {
+        InvoiceFillIn::party(*ghqry_, *titleqry_, PartySide::buyers());
+    } catch (const DbError& e) {
+        QMessageBox::critical(this, Info, e.message());
+    }
+}
+
+void TForm1::DBLookupComboBox2Click() {
+    try {
+        InvoiceFillIn::party(*xhqry_, *titleqry_, PartySide::sellers());
+    } catch (const DbError& e) {
+        QMessageBox::critical(this, Info, e.message());
+    }
+}
+
+// From the line grid the goods window picks into the current line; the lines of a paid
+// invoice are not edited, so it only browses then.
+void TForm1::hgridColumns0EditButtonClick() {
+    showGoods(register_->linesReadOnly() ? QStringLiteral("xg") : QStringLiteral("xz"));
+}
+
+void TForm1::BitBtn1Click() {
+    showGoods(QStringLiteral("xg"));
+}
+
+void TForm1::showGoods(const QString& mode) {
+    if (auto* goods = qobject_cast<TSpForm*>(window(QStringLiteral("TSpForm"))))
+        goods->cz()->setText(mode);
+    showWindow(QStringLiteral("TSpForm"));
 }
 
 void TForm1::showWindow(const QString& className) {

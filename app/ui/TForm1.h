@@ -57,6 +57,7 @@ public:
     DataGrid* hgrid() const { return hgrid_; }
     DataGrid* DBGridEh2() const { return DBGridEh2_; }
     DataGrid* DBGridEh3() const { return DBGridEh3_; }
+    QProgressBar* pgb() const { return pgb_; }
     QString connectionError() const { return connectionError_; }
     InvoiceRegister* invoiceRegister() const { return register_; }
     InvoiceEditor* invoiceEditor() const { return editor_; }
@@ -91,6 +92,10 @@ public:
     void N15Click();
     void prnbtnClick();
     void prnsetbtnClick();
+    void DBLookupComboBox1Click();
+    void DBLookupComboBox2Click();
+    void hgridColumns0EditButtonClick();
+    void BitBtn1Click();
     // The current invoice as the editor shows it, for printing. Walks the lines (posting a line
     // being edited), so the last line is current afterwards.
     InvoicePrintInput currentPrintInput();
@@ -120,6 +125,7 @@ private:
     void connectPrinting();
     void connectWindowButtons();
     void showWindow(const QString& className);
+    void showGoods(const QString& mode);
     QString askInvoiceNumber(const QString& title, const QString& typed = {}, qint64 exceptCid = 0);
     void showSearchTextOfList();
     void showSortMarker();

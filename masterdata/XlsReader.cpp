@@ -1,0 +1,106 @@
+#include "XlsReader.h"
+
+#include "CellText.h"
+#include "WorkbookError.h"
+
+#include <QFile>
+#include <freexl.h>
+
+namespace {
+
+WorkbookError notReadable(const QString& path) {
+    return WorkbookError(
+        QStringLiteral("“%1”不是可以读取的 Excel 97-2003 工作簿（.xls）").arg(path));
+}
+
+// The open workbook, closed on every way out.
+class Workbook {
+public:
+    explicit Workbook(const QString& path) : path_(path) {
+        if (!QFile::exists(path))
+            throw WorkbookError(QStringLiteral("找不到文件“%1”").arg(path));
+        // A damaged file can come back as success without a workbook.
+        if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_) {
+            freexl_close(handle_);
+            handle_ = nullptr;
+            throw notReadable(path);
+        }
+    }
+    ~Workbook() { freexl_close(handle_); }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    QStringList sheetNames() const {
+        unsigned int count = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            throw notReadable(path_);
+        QStringList names;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) !=
+                FREEXL_OK)
+                throw notReadable(path_);
+            names << QString::fromUtf8(name ? name : "");
+        }
+        return names;
+    }
+
+    QVector<QStringList> grid(int sheet) const {
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet)) !=
+                FREEXL_OK ||
+            freexl_worksheet_dimensions(handle_, &rows, &columns) != FREEXL_OK)
+            throw notReadable(path_);
+        QVector<QStringList> grid;
+        grid.reserve(static_cast<qsizetype>(rows));
+        for (unsigned int r = 0; r < rows; ++r) {
+            QStringList row;
+            row.reserve(columns);
+            for (unsigned short c = 0; c < columns; ++c)
+                row << cell(r, c);
+            grid << row;
+        }
+        return grid;
+    }
+
+private:
+    QString cell(unsigned int row, unsigned short column) const {
+        FreeXL_CellValue value;
+        if (freexl_get_cell_value(handle_, row, column, &value) != FREEXL_OK)
+            throw notReadable(path_);
+        switch (value.type) {
+        case FREEXL_CELL_INT:
+            return QString::number(value.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return CellText::number(value.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return QString::fromUtf8(value.value.text_value ? value.value.text_value : "");
+        default:
+            return {};
+        }
+    }
+
+    QString path_;
+    const void* handle_ = nullptr;
+};
+
+} // namespace
+
+SheetTable XlsReader::read(const QString& path, const QString& sheetName) {
+    const Workbook book(path);
+    const QStringList names = book.sheetNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(sheetName, Qt::CaseInsensitive) == 0)
+            return SheetTable::fromGrid(book.grid(i));
+    throw WorkbookError(QStringLiteral("工作簿中没有名为“%1”的工作表（有：%2）")
+                            .arg(sheetName, names.join(QStringLiteral("、"))));
+}
+
+QStringList XlsReader::sheetNames(const QString& path) {
+    return Workbook(path).sheetNames();
+}

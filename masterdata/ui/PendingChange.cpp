@@ -1,0 +1,35 @@
+#include "PendingChange.h"
+
+#include "DbError.h"
+#include "MessageBoxes.h"
+#include "RowSet.h"
+
+namespace PendingChange {
+
+void showError(QWidget* window, const QString& message) {
+    MessageBoxes::show(
+        window, {QStringLiteral("信息"), message, MessageBoxes::Icon::Error, QMessageBox::Ok});
+}
+
+bool save(QWidget* window, RowSet& list) {
+    try {
+        if (list.isOpen() && list.state() == RowSet::State::Insert && list.isUntouchedInsert())
+            list.cancel();
+        if (list.isOpen())
+            list.saveAll();
+        return true;
+    } catch (const DbError& e) {
+        showError(window, e.message());
+        return false;
+    }
+}
+
+bool settle(QWidget* window, RowSet& list) {
+    if (!list.isOpen() || !list.isEditing())
+        return true;
+    if (!MessageBoxes::confirm(window, QStringLiteral("您修改了这笔记录,要保存吗?")))
+        return true;
+    return save(window, list);
+}
+
+} // namespace PendingChange

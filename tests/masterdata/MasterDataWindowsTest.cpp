@@ -1,0 +1,367 @@
+#include "DataGrid.h"
+#include "DbError.h"
+#include "GoodsSearch.h"
+#include "ImportRunner.h"
+#include "InvoiceEditor.h"
+#include "InvoiceFillIn.h"
+#include "InvoiceFixture.h"
+#include "MessageRecorder.h"
+#include "SqlCommand.h"
+#include "TSpForm.h"
+#include "Tghdwform.h"
+#include "ValueText.h"
+#include "XlsFixture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// The main window's pieces the master-data windows work on.
+struct MainWindowParts : InvoiceFixture {
+    MainWindowParts()
+        : ghqry(db(), "select  * from 购货单位 order by 单位名称"),
+          spqry(db(), GoodsSearch::initialSql()), editor(titleqry.get(), detailqry.get()) {}
+
+    void addParty(const QString& name, const QVariant& address) {
+        SqlCommand::run(db(),
+                        "INSERT INTO 购货单位 (单位名称, 纳税人识别号, 地址电话, 开户行及帐号) "
+                        "VALUES (?, ?, ?, ?)",
+                        {name, name + "-税号", address, name + "-银行"});
+    }
+    void addGoods(const QVariantList& values) {
+        SqlCommand::run(db(),
+                        "INSERT INTO sp (商品编号, 名称, 产地, 规格型号, 单位, 单价, 含税单价) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                        values);
+    }
+    // One column of a master-data table, in the order rows were added.
+    QVariantList values(const QString& table, const QString& column) {
+        QSqlQuery q =
+            SqlCommand::run(db(), QString("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
+        QVariantList all;
+        while (q.next())
+            all << q.value(0);
+        return all;
+    }
+    QStringList codesListed() {
+        QStringList codes;
+        for (int r = 0; r < spqry.rowCount(); ++r)
+            codes << spqry.value(r, "商品编号").toString();
+        return codes;
+    }
+
+    RowSet ghqry;
+    RowSet spqry;
+    InvoiceEditor editor;
+    QProgressBar pgb;
+};
+
+class ChosenFile {
+public:
+    explicit ChosenFile(const QString& path) {
+        previous_ = ImportRunner::setFileChooser([path](QWidget*, const QString&) { return path; });
+    }
+    ~ChosenFile() { ImportRunner::setFileChooser(previous_); }
+
+private:
+    ImportRunner::FileChooser previous_;
+};
+
+} // namespace
+
+class MasterDataWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void partyRowsKeptOrDropped();
+    void closeCheck();
+    void importAsksFirstThenReports();
+    void partyFillIn();
+    void goodsSearch_data();
+    void goodsSearch();
+    void goodsPick_data();
+    void goodsPick();
+    void pickDoesNothingWhenItMustNot();
+    void enterMovesAcrossColumns();
+    void goodsMaintenance();
+};
+
+void MasterDataWindowsTest::partyRowsKeptOrDropped() {
+    MainWindowParts m;
+    m.addParty("甲", "地址");
+    m.ghqry.open();
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    MessageRecorder boxes;
+    window.SpeedButton1Click();
+    window.SpeedButton2Click(); // nothing typed: the new row is gone
+    QCOMPARE(m.count("购货单位"), 1);
+    QCOMPARE(m.ghqry.rowCount(), 1);
+
+    window.SpeedButton1Click();
+    m.ghqry.setValue("单位名称", "乙");
+    boxes.queueAnswer(QMessageBox::Yes);
+    window.SpeedButton3Click(); // an unsaved row is only dropped
+    QCOMPARE(boxes.messages().last().caption, "提示信息");
+    QCOMPARE(boxes.messages().last().text, "您是否真的要删除这笔记录吗?");
+    QCOMPARE(m.count("购货单位"), 1);
+    QCOMPARE(m.ghqry.rowCount(), 1);
+
+    boxes.queueAnswer(QMessageBox::Yes);
+    window.SpeedButton3Click();
+    QCOMPARE(m.count("购货单位"), 0);
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    window.SpeedButton3Click(); // on an empty list: asked, then told there is nothing
+    QCOMPARE(boxes.messages().size(), 2);
+    QCOMPARE(boxes.messages().last().icon, MessageBoxes::Icon::Error);
+}
+
+void MasterDataWindowsTest::closeCheck() {
+    MainWindowParts m;
+    m.addParty("甲", "地址");
+    m.ghqry.open();
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    window.show();
+    m.ghqry.setValue("纳税人识别号", "新");
+    MessageRecorder boxes(QMessageBox::No);
+    window.reject();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(boxes.texts(), QStringList{"您修改了这笔记录,要保存吗?"});
+    QVERIFY(m.ghqry.isEditing()); // still pending, neither written nor dropped
+    QCOMPARE(m.values("购货单位", "纳税人识别号"), QVariantList{"甲-税号"});
+
+    window.show();
+    boxes.queueAnswer(QMessageBox::Yes);
+    window.reject();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(m.values("购货单位", "纳税人识别号"), QVariantList{"新"});
+}
+
+void MasterDataWindowsTest::importAsksFirstThenReports() {
+    MainWindowParts m;
+    m.addParty("甲", "地址");
+    m.ghqry.open();
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    const QString path = m.dir.filePath("客户.xls");
+    XlsFixture book;
+    book.addSheet("客户", {{"单位名称", "纳税人识别号", "地址电话", "开户行及帐号"},
+                           {"乙", 123456789012345.0, "", ""},
+                           {"甲", "", "", ""}});
+    book.save(path);
+    int progressMaximum = 0;
+    connect(&m.pgb, &QProgressBar::valueChanged, this,
+            [&] { progressMaximum = std::max(progressMaximum, m.pgb.maximum()); });
+
+    // A change typed into the list is saved on Yes before the file is read.
+    m.ghqry.setValue("地址电话", "改过");
+    MessageRecorder boxes;
+    {
+        ChosenFile chosen(path);
+        window.BitBtn6Click();
+    }
+    QCOMPARE(boxes.texts(), (QStringList{"您修改了这笔记录,要保存吗?", "导入操作成功！"}));
+    QCOMPARE(boxes.messages().last().caption, "操作提示");
+    QCOMPARE(boxes.messages().last().icon, MessageBoxes::Icon::Information);
+    QCOMPARE(m.values("购货单位", "地址电话"), (QVariantList{"改过", ""}));
+    QCOMPARE(m.values("购货单位", "纳税人识别号"), (QVariantList{"甲-税号", "123456789012345"}));
+    QCOMPARE(progressMaximum, 2);
+    QVERIFY(m.pgb.isHidden());
+    QCOMPARE(m.pgb.value(), 0);
+    QCOMPARE(m.ghqry.rowCount(), 2); // re-read, sorted by name
+    QCOMPARE(m.ghqry.currentRow(), 0);
+
+    // A cancelled dialog adds nothing but re-reads the list; answering No drops the change.
+    m.ghqry.setValue("地址电话", "不要");
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::No);
+    {
+        ChosenFile cancelled({});
+        window.BitBtn6Click();
+    }
+    QCOMPARE(boxes.texts(), QStringList{"您修改了这笔记录,要保存吗?"});
+    QVERIFY(!m.ghqry.isEditing());
+    QCOMPARE(m.values("购货单位", "地址电话"), (QVariantList{"改过", ""}));
+
+    // A workbook without the sheet named after it: the failure message, and why in the status.
+    boxes.clear();
+    const QString other = m.dir.filePath("abc.xls");
+    QFile::copy(path, other);
+    {
+        ChosenFile chosen(other);
+        window.BitBtn6Click();
+    }
+    QCOMPARE(boxes.texts(),
+             QStringList{"无效的数据文件,\r请检查EXCEL数据格式是否正确\r是否跟要求一致"});
+    QCOMPARE(boxes.messages().last().caption, "错误提示");
+    QCOMPARE(boxes.messages().last().icon, MessageBoxes::Icon::Error);
+    QVERIFY(window.statusBar()->currentMessage().contains("abc"));
+    QCOMPARE(m.count("购货单位"), 2);
+}
+
+void MasterDataWindowsTest::partyFillIn() {
+    MainWindowParts m;
+    m.addHeader(1, {{"购货单位地址", "旧地址"}});
+    m.addParty("甲", QVariant());
+    m.titleqry->open();
+    m.ghqry.open();
+    InvoiceFillIn::party(m.ghqry, *m.titleqry, PartySide::buyers());
+    QCOMPARE(m.titleqry->value("购货单位名称"), QVariant("甲"));
+    QCOMPARE(m.titleqry->value("购货纳税人识别号"), QVariant("甲-税号"));
+    QVERIFY(m.titleqry->value("购货单位地址").toString().isEmpty());
+    QCOMPARE(m.titleqry->value("购货单位银行"), QVariant("甲-银行"));
+    QCOMPARE(m.count("title", "购货单位名称 = '甲'"), 0); // not saved by the fill-in
+
+    RowSet emptyList(m.db(), "select * from title where cid = -1");
+    emptyList.open();
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             InvoiceFillIn::party(m.ghqry, emptyList, PartySide::sellers()));
+    QCOMPARE(emptyList.rowCount(), 0);
+}
+
+void MasterDataWindowsTest::goodsSearch_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("empty text") << "" << QStringList{"A1", "B2", ""};
+    QTest::newRow("name") << "纸" << QStringList{"B2"};
+    QTest::newRow("unit") << "箱" << QStringList{"B2"};
+    QTest::newRow("place of origin only") << "江西" << QStringList{};
+    QTest::newRow("wildcard kept") << "A_" << QStringList{"A1", "B2"};
+}
+
+void MasterDataWindowsTest::goodsSearch() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    MainWindowParts m;
+    m.addGoods({"A1", "笔", "", "", "支", 1.0, 1.13});
+    m.addGoods({"B2", "纸", "江西", "A4", "箱", 20.0, 22.6});
+    m.addGoods({QVariant(), QVariant(), "江西", QVariant(), QVariant(), 1.0, 1.0});
+    m.addGoods({"", "无编号", "", "", "", 1.0, 1.0});
+    GoodsSearch::run(m.spqry, text);
+    QCOMPARE(m.codesListed(), codes);
+}
+
+void MasterDataWindowsTest::goodsPick_data() {
+    QTest::addColumn<bool>("taxInclusive");
+    QTest::addColumn<bool>("withLine");
+    QTest::newRow("tax-exclusive, into the current line") << false << true;
+    QTest::newRow("tax-inclusive, into the current line") << true << true;
+    QTest::newRow("invoice without lines") << false << false;
+}
+
+void MasterDataWindowsTest::goodsPick() {
+    QFETCH(bool, taxInclusive);
+    QFETCH(bool, withLine);
+    MainWindowParts m;
+    m.addHeader(1, {{"含税单价", taxInclusive}});
+    if (withLine)
+        m.addLine(
+            1,
+            {{"货物应税名称", "旧"}, {"数量", 3.0}, {"单价", 5.0}, {"其它4", 7.0}, {"税率", 13.0}});
+    m.addGoods({"B2", "纸", "江西", "A4", "箱", 20.0, 22.6});
+    m.titleqry->open();
+    m.detailqry->open();
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    window.cz()->setText("xz");
+    window.show();
+    window.spgridDblClick();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(m.detailqry->rowCount(), 1);
+    QVERIFY(m.detailqry->isEditing()); // the pick saves nothing
+    QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("纸"));
+    QCOMPARE(m.detailqry->value("规格型号"), QVariant("A4"));
+    QCOMPARE(m.detailqry->value("单位"), QVariant("箱"));
+    if (taxInclusive) {
+        QCOMPARE(m.detailqry->value("其它4").toDouble(), 22.6);
+        QCOMPARE(m.detailqry->value("单价").toDouble(), 20.0); // derived by the line arithmetic
+    } else {
+        QCOMPARE(m.detailqry->value("单价").toDouble(), 20.0);
+        QCOMPARE(m.detailqry->value("其它4"), withLine ? QVariant(7.0) : QVariant());
+    }
+    if (withLine) {
+        QCOMPARE(m.detailqry->value("数量").toDouble(), 3.0);
+        QCOMPARE(ValueText::display(m.detailqry->value("金额")), "60.00");
+    }
+}
+
+void MasterDataWindowsTest::pickDoesNothingWhenItMustNot() {
+    MainWindowParts m;
+    m.addHeader(1);
+    m.addLine(1, {{"货物应税名称", "旧"}});
+    m.titleqry->open();
+    m.detailqry->open();
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    window.show();
+    window.cz()->setText("xz");
+    window.spgridDblClick(); // empty list
+    QVERIFY(window.isVisible());
+    QVERIFY(!m.detailqry->isEditing());
+
+    m.addGoods({"B2", "纸", "", "", "", 1.0, 1.0});
+    m.spqry.reload();
+    window.cz()->setText("xg");
+    window.spgridDblClick(); // browse mode
+    QVERIFY(window.isVisible());
+    QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("旧"));
+    window.reject();
+    QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("旧"));
+}
+
+void MasterDataWindowsTest::enterMovesAcrossColumns() {
+    MainWindowParts m;
+    m.addGoods({"B2", "纸", "", "", "", 1.0, 1.0});
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    window.show();
+    DataGrid* grid = window.spgrid();
+    grid->setSelectedColumn(grid->visibleColumnCount() - 1);
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    QCOMPARE(grid->selectedColumn(), 0);
+    QTest::keyClick(grid->view(), Qt::Key_Enter);
+    QCOMPARE(grid->selectedColumn(), 1);
+    QCOMPARE(m.spqry.currentRow(), 0);
+}
+
+void MasterDataWindowsTest::goodsMaintenance() {
+    MainWindowParts m;
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    window.show();
+    QVERIFY(window.spgrid()->isReadOnly());
+    MessageRecorder boxes;
+    window.addClick();
+    QVERIFY(!window.spgrid()->isReadOnly());
+    m.spqry.setValue("商品编号", "C3");
+    m.spqry.setValue("单价", "2.5");
+    window.saveClick();
+    QVERIFY(window.spgrid()->isReadOnly());
+    QCOMPARE(boxes.texts(), QStringList{"资料已保存!"});
+    QCOMPARE(m.values("sp", "单价"), QVariantList{2.5});
+
+    const QString path = m.dir.filePath("商品.csv");
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("商品编号,名称,产地,规格型号,单位\nC3,重复,,,\nD4,新,,,\n");
+    csv.close();
+    boxes.clear();
+    {
+        ChosenFile chosen(path);
+        window.importClick();
+    }
+    QCOMPARE(boxes.texts(), QStringList{"导入操作成功！"});
+    QCOMPARE(m.codesListed(), (QStringList{"C3", "D4"}));
+
+    boxes.clear();
+    boxes.queueAnswer(QMessageBox::Yes);
+    window.deleteClick();
+    QCOMPARE(boxes.messages().first().text, "您是否真的要删除这笔商品记录吗?");
+    QCOMPARE(m.count("sp"), 1);
+}
+
+QTEST_MAIN(MasterDataWindowsTest)
+#include "MasterDataWindowsTest.moc"
