@@ -1,5 +1,6 @@
 #include "PartyForm.h"
 
+#include "CommandButtons.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "MessageBoxes.h"
@@ -7,7 +8,6 @@
 #include "RowSet.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -35,20 +35,13 @@ PartyForm::PartyForm(const PartySide& side, RowSet* list, Database* db, QProgres
     layout->addWidget(grid_, 1);
 
     auto* buttons = new QHBoxLayout;
-    const QList<std::tuple<const char*, QString, void (PartyForm::*)()>> actions = {
-        {"SpeedButton1", QStringLiteral("&A增加"), &PartyForm::SpeedButton1Click},
-        {"SpeedButton2", QStringLiteral("&S保存"), &PartyForm::SpeedButton2Click},
-        {"SpeedButton3", QStringLiteral("&D删除"), &PartyForm::SpeedButton3Click},
-        {"BitBtn6", side_.importCaption, &PartyForm::BitBtn6Click},
-        {"SpeedButton4", QStringLiteral("&X关闭"), &PartyForm::reject}};
-    for (const auto& [name, caption, handler] : actions) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handler);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
+    addCommandButtons<PartyForm>(
+        this, buttons,
+        {{"SpeedButton1", QStringLiteral("&A增加"), &PartyForm::SpeedButton1Click},
+         {"SpeedButton2", QStringLiteral("&S保存"), &PartyForm::SpeedButton2Click},
+         {"SpeedButton3", QStringLiteral("&D删除"), &PartyForm::SpeedButton3Click},
+         {"BitBtn6", side_.importCaption, &PartyForm::BitBtn6Click},
+         {"SpeedButton4", QStringLiteral("&X关闭"), &PartyForm::reject}});
     layout->addLayout(buttons);
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("StatusBar1"));

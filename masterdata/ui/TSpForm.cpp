@@ -1,5 +1,6 @@
 #include "TSpForm.h"
 
+#include "CommandButtons.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "GoodsSearch.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,21 +54,13 @@ TSpForm::TSpForm(RowSet* spqry, RowSet* detailqry, RowSet* titleqry, Database* d
     locedit_->setObjectName(QStringLiteral("locedit"));
     locedit_->setMinimumWidth(200);
     bar->addWidget(locedit_);
-    const QList<std::tuple<const char*, QString, void (TSpForm::*)()>> actions = {
-        {"addbtn", QStringLiteral("&A增加"), &TSpForm::addClick},
-        {"editbtn", QStringLiteral("&E修改"), &TSpForm::editClick},
-        {"savebtn", QStringLiteral("&S保存"), &TSpForm::saveClick},
-        {"delbtn", QStringLiteral("&D删除"), &TSpForm::deleteClick},
-        {"impbtn", QStringLiteral("&I导入商品"), &TSpForm::importClick},
-        {"closebtn", QStringLiteral("&X关闭"), &TSpForm::reject}};
-    for (const auto& [name, caption, handler] : actions) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handler);
-        bar->addWidget(button);
-    }
-    bar->addStretch(1);
+    addCommandButtons<TSpForm>(this, bar,
+                               {{"addbtn", QStringLiteral("&A增加"), &TSpForm::addClick},
+                                {"editbtn", QStringLiteral("&E修改"), &TSpForm::editClick},
+                                {"savebtn", QStringLiteral("&S保存"), &TSpForm::saveClick},
+                                {"delbtn", QStringLiteral("&D删除"), &TSpForm::deleteClick},
+                                {"impbtn", QStringLiteral("&I导入商品"), &TSpForm::importClick},
+                                {"closebtn", QStringLiteral("&X关闭"), &TSpForm::reject}});
     layout->addLayout(bar);
 
     spgrid_ = new DataGrid(this);
