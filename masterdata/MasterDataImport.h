@@ -30,7 +30,7 @@ public:
     // What the last run added and skipped, also when it failed.
     Outcome outcome() const { return outcome_; }
 
-    static constexpr int batchRows = 2000;
+    static constexpr int batchRows = 10000;
 
 private:
     class Batch;
