@@ -14,6 +14,7 @@
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
 #include "ReportCommand.h"
+#include "SalesList.h"
 #include "SampleInvoice.h"
 
 #include <QCoreApplication>
@@ -96,12 +97,15 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     QString error;
     const auto opts = options(p.rest, error);
     const auto layout = PrintLayout::fromShortName(opts.value(QStringLiteral("layout")));
+    const bool salesList =
+        opts.value(QStringLiteral("layout")).compare(SalesList::ShortName, Qt::CaseInsensitive) ==
+        0;
     const QString pdf = opts.value(QStringLiteral("pdf"));
     const bool byNumber = opts.contains(QStringLiteral("invoice"));
     const bool sample = opts.contains(QStringLiteral("sample"));
     const bool search = opts.contains(QStringLiteral("search"));
     if (error.isEmpty() &&
-        (!layout || pdf.isEmpty() ||
+        ((!layout && !salesList) || (salesList && search) || pdf.isEmpty() ||
          int(byNumber) + int(opts.contains("cid")) + int(sample) + int(search) != 1))
         error = QStringLiteral("用法: fapiao print --layout p108|pa4108|p84|pa484 "
                                "(--invoice 号码 | --cid 编号 | --search 文字 | --sample) "
@@ -109,6 +113,11 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     if (!error.isEmpty()) {
         err << error << '\n';
         return 2;
+    }
+    if (sample && salesList) {
+        SalesList::printToPdf(SampleInvoice::make(108, 45), folder, pdf);
+        out << QStringLiteral("已输出：%1\n").arg(pdf);
+        return 0;
     }
     if (sample) {
         DefaultLayouts::ensure(folder);
@@ -136,7 +145,10 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     if (!cidOk)
         throw DbError(QStringLiteral("“%1”不是有效的 cid").arg(opts.value("cid")));
     const InvoicePrintInput input = InvoicePrintSource::fromDatabase(db.connection(), cid);
-    InvoicePrintEntry::printToPdf(*layout, input, folder, pdf);
+    if (salesList)
+        SalesList::printToPdf(input, folder, pdf);
+    else
+        InvoicePrintEntry::printToPdf(*layout, input, folder, pdf);
     out << QStringLiteral("已输出：%1\n").arg(pdf);
     return 0;
 }
@@ -186,6 +198,8 @@ QString usage() {
         "列出发票：cid、发票号码、开票日期、购货单位名称、小写金额、是否收款\n"
         "  print --layout p108|pa4108|p84|pa484 (--invoice 号码 | --cid 编号) --pdf 文件\n"
         "                            按版式把发票输出为 PDF\n"
+        "  print --layout xsqd (--invoice 号码 | --cid 编号) --pdf 文件\n"
+        "                            打印发票的销售货物或者提供应税劳务清单（全部货物行）\n"
         "  print --layout 版式 --search 文字 --pdf 文件\n"
         "                            把查询到的全部发票按版式输出到一个 PDF\n"
         "  print --layout 版式 --sample --pdf 文件\n"

@@ -7,12 +7,12 @@
 
 namespace {
 
-QString columnSum(const ReportDataSet& set, int column) {
+QString columnSum(const ReportDataSet& set, int column, int first, int last) {
     Currency exact;
     long double approximate = 0; // used only when the exact sum would overflow
     bool overflow = false;
-    for (const QStringList& row : set.rows) {
-        const std::optional<Currency> v = Currency::parse(row.value(column));
+    for (int r = std::max(0, first); r <= last && r < set.rows.size(); ++r) {
+        const std::optional<Currency> v = Currency::parse(set.rows[r].value(column));
         if (!v)
             continue;
         approximate += v->toLongDouble();
@@ -26,9 +26,9 @@ QString columnSum(const ReportDataSet& set, int column) {
 }
 
 std::optional<QString> aggregate(const QString& function, const QString& argument,
-                                 const ReportData& data) {
+                                 const ExpressionScope& scope) {
     const QString setName = argument.section(u'.', 0, 0).trimmed();
-    const ReportDataSet* set = data.dataSet(setName);
+    const ReportDataSet* set = scope.data->dataSet(setName);
     if (!set)
         return std::nullopt;
     if (function.compare(u"count", Qt::CaseInsensitive) == 0)
@@ -36,7 +36,12 @@ std::optional<QString> aggregate(const QString& function, const QString& argumen
     const int column = set->columnIndex(argument.section(u'.', 1).trimmed());
     if (column < 0)
         return std::nullopt;
-    return columnSum(*set, column);
+    // A sheet without rows (the totals alone) has no subtotal to show.
+    if (function.compare(u"pagesum", Qt::CaseInsensitive) == 0)
+        return scope.pageFirstRow < 0
+                   ? QString()
+                   : columnSum(*set, column, scope.pageFirstRow, scope.pageLastRow);
+    return columnSum(*set, column, 0, int(set->rows.size()) - 1);
 }
 
 std::optional<QString> field(const QString& expression, const ExpressionScope& scope) {
@@ -55,7 +60,7 @@ std::optional<QString> field(const QString& expression, const ExpressionScope& s
 }
 
 std::optional<QString> value(const QString& expression, const ExpressionScope& scope) {
-    static const QRegularExpression call(QStringLiteral(R"(^(count|sum)\s*\((.*)\)$)"),
+    static const QRegularExpression call(QStringLiteral(R"(^(count|sum|pagesum)\s*\((.*)\)$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (expression.compare(u"page", Qt::CaseInsensitive) == 0)
         return QString::number(scope.page);
@@ -64,10 +69,14 @@ std::optional<QString> value(const QString& expression, const ExpressionScope& s
     if (!scope.data)
         return std::nullopt;
     if (const auto m = call.match(expression); m.hasMatch()) {
-        const QString key = expression.toLower();
+        // A page's subtotal is worked out on its own page only.
+        const QString key =
+            expression.toLower() + (m.captured(1).compare(u"pagesum", Qt::CaseInsensitive) == 0
+                                        ? QStringLiteral("@%1").arg(scope.page)
+                                        : QString());
         if (scope.aggregates && scope.aggregates->contains(key))
             return scope.aggregates->value(key);
-        const auto result = aggregate(m.captured(1), m.captured(2).trimmed(), *scope.data);
+        const auto result = aggregate(m.captured(1), m.captured(2).trimmed(), scope);
         if (result && scope.aggregates)
             scope.aggregates->insert(key, *result);
         return result;

@@ -150,6 +150,14 @@ QList<RenderedPage> renderBanded(const ReportPage& page, ReportRenderer::Target 
         ++scope.page;
         scope.rowDataSet.clear();
         scope.row = -1;
+        scope.pageFirstRow = scope.pageLastRow = -1;
+        for (const PlacedBand& placed : sheet) {
+            if (placed.row < 0)
+                continue;
+            if (scope.pageFirstRow < 0)
+                scope.pageFirstRow = placed.row;
+            scope.pageLastRow = placed.row;
+        }
         for (int i : unbanded)
             appendObject(rendered, page.objects[i], margin, target, &scope);
         for (const PlacedBand& placed : sheet) {

@@ -30,7 +30,7 @@ QString cipherText(int line, int length) {
 
 } // namespace
 
-InvoicePrintInput SampleInvoice::make(int cipherLength) {
+InvoicePrintInput SampleInvoice::make(int cipherLength, int lineCount) {
     InvoicePrintInput input;
     PrintHeader& h = input.header;
     h.invoiceNumber = QStringLiteral("04521736");
@@ -60,6 +60,15 @@ InvoicePrintInput SampleInvoice::make(int cipherLength) {
     input.lines = {line("复印纸", "A4 70克", "箱", 20, 125, 250000, 32500),
                    line("激光打印机", "LBP-2900", "台", 2, 1380, 276000, 35880),
                    line("不锈钢螺钉", "M3×8", "个", 123456789.123456, 0.0001, 1234568, 160494)};
+    for (int n = int(input.lines.size()) + 1; n <= lineCount; ++n) {
+        const qint64 priceFen = 300 + 7 * n;
+        const qint64 amountFen = priceFen * n;
+        PrintLine extra = line("办公用品", "型号", "件", n, priceFen / 100.0, amountFen,
+                               (amountFen * 13 + 50) / 100);
+        extra.name = QStringLiteral("办公用品 %1 号").arg(n);
+        extra.model = QStringLiteral("BG-%1").arg(n, 3, 10, QLatin1Char('0'));
+        input.lines << extra;
+    }
     input.totals = PrintTotals::sumOf(input.lines);
     // The layout's own background picture shows, so the fields can be judged against the form.
     input.printBackground = true;

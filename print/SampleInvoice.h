@@ -8,5 +8,6 @@
 // layout's background picture is shown.
 class SampleInvoice {
 public:
-    static InvoicePrintInput make(int cipherLength = 108);
+    // lineCount beyond the first three adds invented goods lines (for the sales list).
+    static InvoicePrintInput make(int cipherLength = 108, int lineCount = 3);
 };

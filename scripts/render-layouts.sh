@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Prints the sample invoice in each of the four delivered layouts and turns every page into a
-# PNG in DIR (DIR/p108.pdf, DIR/p108-1.png, ...), so the layouts can be looked at.
+# Prints the sample invoice in each of the four delivered layouts and its sales list (xsqd, with
+# 45 lines), and turns every page into a PNG in DIR (DIR/p108.pdf, DIR/p108-1.png, ...), so
+# they can be looked at.
 # Uses a fresh data folder, so layouts adjusted by hand are not involved. Needs build/fapiao
 # (scripts/build.sh) and pdftoppm (poppler-utils).
 set -euo pipefail
@@ -14,7 +15,7 @@ mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-for layout in p108 pa4108 p84 pa484; do
+for layout in p108 pa4108 p84 pa484 xsqd; do
   "$root/build/fapiao" --data-dir "$data" print --layout "$layout" --sample --pdf "$out/$layout.pdf"
   pdftoppm -r "${RESOLUTION:-110}" -png "$out/$layout.pdf" "$out/$layout"
 done

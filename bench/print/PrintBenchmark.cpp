@@ -1,7 +1,9 @@
 // Times invoice printing to PDF: one invoice, then 1,000 invoices into one file, each through
-// the whole print entry (staging, layout load, fields, picture step, rendering).
+// the whole print entry (staging, layout load, fields, picture step, rendering), then the same
+// 1,000 as one batch (layout read once).
 // Usage: bench_print [output folder]   (default: a temporary folder, removed afterwards)
 
+#include "BatchPrint.h"
 #include "DefaultLayouts.h"
 #include "FontSubstitutions.h"
 #include "InvoicePrintEntry.h"
@@ -76,9 +78,18 @@ int main(int argc, char** argv) {
     }
     const qint64 thousandMs = timer.elapsed();
 
+    // The batch print of the register: the layout read once, 1,000 invoices into one PDF.
+    timer.restart();
+    BatchPrint::toPdf(PrintLayout::path(PrintLayout::Overlay108, folder), 1000,
+                      [](int i) { return sampleInvoice(i + 1); },
+                      folder + QStringLiteral("/batch.pdf"));
+    const qint64 batchMs = timer.elapsed();
+
     std::printf("one invoice to PDF:        %lld ms\n", static_cast<long long>(oneMs));
     std::printf("1,000 invoices to one PDF: %lld ms (%.1f ms each), %lld KB\n",
                 static_cast<long long>(thousandMs), thousandMs / 1000.0,
                 QFileInfo(folder + QStringLiteral("/thousand.pdf")).size() / 1024);
+    std::printf("1,000 invoices as one batch: %lld ms (%.1f ms each)\n",
+                static_cast<long long>(batchMs), batchMs / 1000.0);
     return 0;
 }

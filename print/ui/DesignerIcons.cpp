@@ -1,14 +1,24 @@
 #include "DesignerIcons.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 
 namespace DesignerIcons {
 
 QIcon themed(const QString& name) {
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-    return QIcon::fromTheme(name);
+    QIcon icon = QIcon::fromTheme(name);
+    if (!icon.isNull())
+        return icon;
+    // Without a desktop theme (a bare window manager, offscreen) the Adwaita pictures that
+    // Debian installs are taken from their folder.
+    for (const char* size : {"16x16", "24x24", "32x32", "48x48"}) {
+        const QString file = QStringLiteral("/usr/share/icons/Adwaita/%1/legacy/%2.png")
+                                 .arg(QLatin1String(size), name);
+        if (QFile::exists(file))
+            icon.addFile(file);
+    }
+    return icon;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "PrinterOffsets.h"
 #include "PrinterOutput.h"
 #include "ReportPreview.h"
+#include "SalesList.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -66,14 +67,36 @@ QString InvoicePrintCommands::layoutPath(PrintLayout::Id layout) const {
 }
 
 QString InvoicePrintCommands::exportName(const QString& invoiceNumber, PrintLayout::Id layout) {
+    return exportName(invoiceNumber, PrintLayout::shortName(layout));
+}
+
+QString InvoicePrintCommands::exportName(const QString& invoiceNumber, const QString& layoutName) {
     QString number = invoiceNumber.trimmed();
     // Characters no file system takes become "_", so any number gives a usable name.
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     for (QChar& c : number)
         if (forbidden.contains(c) || c.unicode() < 0x20)
             c = u'_';
-    return (number.isEmpty() ? QStringLiteral("发票") : number) + u'-' +
-           PrintLayout::shortName(layout);
+    return (number.isEmpty() ? QStringLiteral("发票") : number) + u'-' + layoutName;
+}
+
+void InvoicePrintCommands::printSalesList() {
+    const InvoicePrintInput input = input_();
+    SalesList::ensure(dataFolder_);
+    ReportLayout layout;
+    layout.LoadFromFile(SalesList::path(dataFolder_));
+    ReportPreview preview(layout, PrinterOffsets(offsetsDb_), parentWidget_,
+                          SalesList::data(input));
+    preview.setSuggestedFileName(
+        exportName(input.header.invoiceNumber, QLatin1String(SalesList::ShortName)));
+    preview.exec();
+}
+
+void InvoicePrintCommands::adjustSalesList() {
+    SalesList::ensure(dataFolder_);
+    ReportLayout layout;
+    layout.LoadFromFile(SalesList::path(dataFolder_));
+    openDesigner_(parentWidget_, layout);
 }
 
 void InvoicePrintCommands::print(PrintLayout::Id layout) {

@@ -34,6 +34,10 @@ public:
 
     void print(PrintLayout::Id layout);
     void adjust(PrintLayout::Id layout);
+    // The current invoice's sales list (all its lines) from xsqd.fr3, made when missing: in the
+    // preview, or the layout in the designer.
+    void printSalesList();
+    void adjustSalesList();
 
     // Where a batch print finds its invoices: the register's current list, the invoices of a
     // date range, and each invoice as stored.
@@ -56,6 +60,7 @@ public:
     QString layoutPath(PrintLayout::Id layout) const;
     // The file name an export proposes: invoice number and layout, e.g. "04521736-p108".
     static QString exportName(const QString& invoiceNumber, PrintLayout::Id layout);
+    static QString exportName(const QString& invoiceNumber, const QString& layoutName);
 
 signals:
     // The staging cells were refilled (also when a later step failed).

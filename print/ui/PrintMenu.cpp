@@ -63,6 +63,13 @@ QMenu* PrintMenu::build(QWidget* parent, InvoicePrintCommands& commands,
                         QStringLiteral("11. 增值税应税货物或劳务销货清单打印(A4)"));
     addSample<Tqd4form>(menu, parent, "N11",
                         QStringLiteral("12. 增值税专用发票销货清单打印(套打)"));
+    QObject::connect(
+        addEntry(menu, "salesListAction",
+                 QStringLiteral("销售货物或者提供应税劳务清单打印（本张发票全部货物）")),
+        &QAction::triggered, &commands, [&commands] { commands.printSalesList(); });
+    QObject::connect(addEntry(menu, "salesListAdjustAction",
+                              QStringLiteral("销售货物或者提供应税劳务清单 位置、字体、大小调整")),
+                     &QAction::triggered, &commands, [&commands] { commands.adjustSalesList(); });
     QObject::connect(addEntry(menu, "N4", QStringLiteral("13.  收款情况打印")), &QAction::triggered,
                      menu, [open = std::move(openCollectionReport)] {
                          if (open)
