@@ -5,15 +5,15 @@
 #include <QString>
 #include <optional>
 
-// Dates as a Chinese user types and reads them. The short form is the locale's short date
-// format with the year always in four digits, so a written date reads back as the same day;
-// yyyy-MM-dd where the locale's form would spell the month as a word.
+// Dates as a Chinese user types and reads them, in the program's locale (QLocale(), which the
+// program sets to Chinese). The short form is the locale's short date format with the year
+// always in four digits, so a written date reads back as the same day; yyyy-MM-dd where the
+// locale's form would spell the month as a word.
 class DateText {
 public:
-    static QString shortFormat(const QLocale& locale = QLocale::system());
-    static QString toShortText(QDate date, const QLocale& locale = QLocale::system());
+    static QString shortFormat(const QLocale& locale = QLocale());
+    static QString toShortText(QDate date, const QLocale& locale = QLocale());
     // The locale's short form, yyyy-m-d, yyyy/m/d or yyyy年m月d日 (blanks around allowed);
     // nullopt for anything else, an impossible day included.
-    static std::optional<QDate> parse(const QString& text,
-                                      const QLocale& locale = QLocale::system());
+    static std::optional<QDate> parse(const QString& text, const QLocale& locale = QLocale());
 };

@@ -31,7 +31,7 @@ QPushButton* handButton(const QString& caption, const char* name, QWidget* paren
 }
 
 QChar decimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
+    const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QChar(u'.') : point.front();
 }
 
