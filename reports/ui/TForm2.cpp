@@ -3,17 +3,20 @@
 #include "CollectionTemplates.h"
 #include "DateText.h"
 #include "DbDatePicker.h"
+#include "LayoutDesigner.h"
 #include "MessageBoxes.h"
 #include "PrinterOffsets.h"
 #include "ReportPreview.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,6 +39,10 @@ TForm2::TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* pare
         ReportPreview preview(runner.layout(), PrinterOffsets(cnn_), owner, runner.data());
         preview.exec();
     };
+    openDesigner_ = [](QWidget* owner, ReportLayout& layout) {
+        LayoutDesigner designer(layout, owner);
+        designer.exec();
+    };
 
     fkdw_ = new QComboBox(this);
     fkdw_->setObjectName(QStringLiteral("fkdw"));
@@ -51,6 +58,13 @@ TForm2::TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* pare
     connect(print, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(unpaid, &QPushButton::clicked, this, &TForm2::Button3Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* adjust = handButton(QStringLiteral("&D 报表格式调整"), "Button4", this);
+    auto* templates = new QMenu(adjust);
+    connect(templates->addAction(QStringLiteral("发票汇总表 (sk.prt)")), &QAction::triggered, this,
+            [this] { adjustTemplate(CollectionReport::Kind::Summary); });
+    connect(templates->addAction(QStringLiteral("未收款发票明细表 (wsk.prt)")), &QAction::triggered,
+            this, [this] { adjustTemplate(CollectionReport::Kind::Unpaid); });
+    adjust->setMenu(templates);
 
     auto* grid = new QGridLayout;
     grid->addWidget(buyerLabel, 0, 0, Qt::AlignRight);
@@ -61,6 +75,7 @@ TForm2::TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* pare
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(unpaid);
+    buttons->addWidget(adjust);
     buttons->addWidget(close);
 
     auto* layout = new QVBoxLayout(this);
@@ -144,6 +159,14 @@ void TForm2::run(CollectionReport::Kind kind) {
     ReportRunner runner;
     CollectionReport::prepare(runner, kind, filter, dataFolder_, std::move(rows));
     openPreview_(this, runner);
+}
+
+void TForm2::adjustTemplate(CollectionReport::Kind kind) {
+    CollectionTemplates::ensure(dataFolder_);
+    ReportLayout layout;
+    layout.LoadFromFile(
+        QDir(dataFolder_).filePath(CollectionReport::definition(kind).templateName));
+    openDesigner_(this, layout);
 }
 
 bool TForm2::event(QEvent* e) {

@@ -17,6 +17,7 @@ class TForm2 : public QDialog {
     Q_OBJECT
 public:
     using PreviewOpener = std::function<void(QWidget* owner, const ReportRunner& runner)>;
+    using DesignerOpener = std::function<void(QWidget* owner, ReportLayout& layout)>;
 
     TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* parent = nullptr);
 
@@ -30,9 +31,13 @@ public:
     // or template, or any other database failure.
     void Button1Click();
     void Button3Click();
+    // Opens the designer on the report's template (made first when missing); its save writes
+    // the template back.
+    void adjustTemplate(CollectionReport::Kind kind);
 
     // Tests look at the report instead of a modal preview.
     void setPreviewOpener(PreviewOpener opener) { openPreview_ = std::move(opener); }
+    void setDesignerOpener(DesignerOpener opener) { openDesigner_ = std::move(opener); }
 
 protected:
     bool event(QEvent* event) override;
@@ -45,6 +50,7 @@ private:
     QSqlDatabase cnn_;
     QString dataFolder_;
     PreviewOpener openPreview_;
+    DesignerOpener openDesigner_;
     QComboBox* fkdw_;
     QLineEdit* fedit_;
     QLineEdit* tedit_;

@@ -113,6 +113,11 @@ void TForm2Test::runsBothReports() {
 
     child<QLineEdit>(&form, "tedit")->setText("月底");
     QVERIFY_THROWS_EXCEPTION(DbError, form.Button1Click());
+
+    QString designed;
+    form.setDesignerOpener([&](QWidget*, ReportLayout& layout) { designed = layout.fileName; });
+    form.adjustTemplate(CollectionReport::Kind::Unpaid);
+    QVERIFY2(designed.endsWith("/wsk.prt"), qPrintable(designed));
 }
 
 QTEST_MAIN(TForm2Test)
