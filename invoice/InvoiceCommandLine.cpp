@@ -15,6 +15,8 @@ namespace InvoiceCommandLine {
 
 namespace {
 
+constexpr int ListPage = 300;
+
 struct ListOptions {
     std::optional<QString> search;
     QString sortColumn;
@@ -85,6 +87,9 @@ int list(QSqlDatabase db, const QStringList& arguments, QTextStream& out, QTextS
     try {
         const ListOptions options = parseListOptions(arguments);
         RowSet titleqry(db, InvoiceSearch::initialSql());
+        // Read as the window reads it: keys first, the values a page at a time, so a long list
+        // streams out with little memory.
+        titleqry.setIncrementalFetch(ListPage);
         if (options.search)
             InvoiceSearch::run(titleqry, db, *options.search);
         else
@@ -94,7 +99,10 @@ int list(QSqlDatabase db, const QStringList& arguments, QTextStream& out, QTextS
         const QStringList columns = {QStringLiteral("cid"),      QStringLiteral("发票号码"),
                                      QStringLiteral("开票日期"), QStringLiteral("购货单位名称"),
                                      QStringLiteral("小写金额"), QStringLiteral("是否收款")};
-        for (int row = 0; row < titleqry.rowCount(); ++row) {
+        for (int row = 0; row < titleqry.rowCount() || titleqry.isFetching(); ++row) {
+            titleqry.moveTo(row); // reads on when the row is beyond those read
+            if (row >= titleqry.rowCount())
+                break;
             QStringList fields;
             for (const QString& column : columns)
                 fields << cell(titleqry, row, column);

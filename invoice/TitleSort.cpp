@@ -1,8 +1,7 @@
 #include "TitleSort.h"
 
+#include "PinyinCollation.h"
 #include "RowSet.h"
-
-#include <QLocale>
 
 TitleSort::Marker TitleSort::nextMarker(Marker current) {
     return current == Marker::Down ? Marker::Up : Marker::Down;
@@ -13,8 +12,7 @@ bool TitleSort::isSortable(const QString& column) {
 }
 
 const QCollator& TitleSort::collator() {
-    static const QCollator pinyin{QLocale(QLocale::Chinese, QLocale::China)};
-    return pinyin;
+    return PinyinCollation::collator();
 }
 
 TitleSort::Marker TitleSort::marker(const QString& column) const {

@@ -8,6 +8,7 @@ packages=(
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
   adwaita-icon-theme
   zlib1g-dev
+  libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,11 +3,13 @@
 #include "DatabaseFile.h"
 #include "DbError.h"
 #include "Migrations.h"
+#include "PinyinCollation.h"
 #include "SchemaDefinition.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "WriteTransaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -56,6 +58,7 @@ Database::Database(const ConnectionDescription& description, Creation creation) 
 }
 
 Database::~Database() {
+    markClosed();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         db.close();
@@ -101,23 +104,30 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
         verifyOurs();
         configure();
         migrate();
+        markOpen();
     } catch (const DbError& e) {
         fail(e.message());
     }
 }
 
-// Reads only: nothing is written to a file that turns out not to be ours.
+// Reads only the header and the schema, never every page (that is check()'s work), so opening
+// takes the same time whatever the size of the file. Nothing is written to a file that turns
+// out not to be ours.
 void Database::verifyOurs() {
     const QString shown = QDir::toNativeSeparators(filePath_);
     const QSqlDatabase db = connection();
-    QSqlQuery quick(db);
-    if (!quick.exec(QStringLiteral("PRAGMA quick_check")) || !quick.next() ||
-        quick.value(0).toString() != u"ok")
+    int version = 0;
+    QStringList tables;
+    try {
+        version = Migrations::version(db);
+        QSqlQuery schema = SqlCommand::run(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        while (schema.next())
+            tables << schema.value(0).toString();
+    } catch (const DbError&) {
         throw DbError(QStringLiteral("数据库文件 %1 已损坏，或不是本程序的数据库文件。"
                                      "文件没有被改动。")
                           .arg(shown));
-    quick.finish();
-    const int version = Migrations::version(db);
+    }
     if (version > Migrations::latestVersion())
         throw DbError(QStringLiteral("数据库文件 %1 由较新版本的程序建立（版本 %2），"
                                      "请使用新版本的程序打开。")
@@ -137,6 +147,7 @@ void Database::configure() {
     SqlCommand::run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Freed pages are zeroed, so an old plain-text password replaced by its hash is gone.
     SqlCommand::run(db, QStringLiteral("PRAGMA secure_delete = ON"));
+    PinyinCollation::install(db);
 }
 
 void Database::migrate() {
@@ -150,6 +161,49 @@ void Database::migrate() {
                               .arg(QDir::toNativeSeparators(filePath_)));
         Migrations::run(connection(), version);
     });
+}
+
+// A file that cannot be written (read-only medium or permissions) opens without its mark.
+void Database::markOpen() {
+    const QSqlDatabase db = connection();
+    const SqlDialect dialect = SqlDialect::forDatabase(db);
+    try {
+        writeTransaction([&] {
+            QSqlQuery earlier =
+                SqlCommand::run(db, QStringLiteral("SELECT COUNT(*) FROM open_session"));
+            earlierSessions_ = earlier.next() ? earlier.value(0).toLongLong() : 0;
+            earlier.finish();
+            QSqlQuery mark = SqlCommand::run(
+                db,
+                dialect.insertStatement(QStringLiteral("open_session"), {QStringLiteral("opened")}),
+                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+            session_ = mark.lastInsertId().toLongLong();
+        });
+    } catch (const DbError&) {
+        session_ = 0;
+    }
+}
+
+void Database::markClosed() {
+    if (session_ == 0)
+        return;
+    try {
+        const SqlDialect dialect = SqlDialect::forDatabase(connection());
+        SqlCommand::run(
+            connection(),
+            dialect.deleteStatement(QStringLiteral("open_session"), QStringLiteral("id")),
+            {session_});
+    } catch (const DbError&) {
+        // The mark stays; the next run checks the file once more than needed.
+    }
+}
+
+void Database::forgetEarlierSessions() {
+    if (session_ == 0)
+        return;
+    SqlCommand::run(connection(), QStringLiteral("DELETE FROM open_session WHERE id < ?"),
+                    {session_});
+    earlierSessions_ = 0;
 }
 
 QSqlDatabase Database::connection() const {
@@ -181,13 +235,25 @@ TableInfo Database::table(const QString& name) const {
 }
 
 QStringList Database::check() const {
-    const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
+    return integrityFaults(connection(), filePath_) + structureFaults();
+}
+
+QStringList Database::integrityFaults(const QSqlDatabase& db, const QString& filePath) {
+    const QString file = QDir::toNativeSeparators(filePath) + QStringLiteral("：");
     QStringList faults;
-    QSqlQuery integrity = SqlCommand::run(connection(), QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery integrity = SqlCommand::run(db, QStringLiteral("PRAGMA integrity_check"));
     while (integrity.next())
         if (integrity.value(0).toString() != u"ok")
             faults << file + QStringLiteral("文件损坏：") + integrity.value(0).toString();
-    integrity.finish();
+    if (integrity.lastError().isValid())
+        throw DbError(QStringLiteral("检查数据库文件 %1 时出错：%2")
+                          .arg(QDir::toNativeSeparators(filePath), integrity.lastError().text()));
+    return faults;
+}
+
+QStringList Database::structureFaults() const {
+    const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
+    QStringList faults;
     const int version = schemaVersion();
     if (version != Migrations::latestVersion())
         faults << file + QStringLiteral("数据库版本为 %1，本程序需要版本 %2")

@@ -36,8 +36,18 @@ public:
     void writeTransaction(const std::function<void()>& work);
 
     // Faults of the file (missing table or column, wrong column type or order, wrong version,
-    // damage); each names the file. Empty when the file is sound.
+    // damage); each names the file. Empty when the file is sound. Reads every page.
     QStringList check() const;
+    // The part of check() that reads only the schema: cheap enough for every open.
+    QStringList structureFaults() const;
+    // The part of check() that reads every page, on any connection to the file at `filePath`.
+    static QStringList integrityFaults(const QSqlDatabase& db, const QString& filePath);
+
+    // An earlier run ended without closing the file (or another program has it open now):
+    // reason for a full check. Opening itself checks only the structure.
+    bool endedUncleanly() const { return earlierSessions_ > 0; }
+    // After a full check found the file sound: the earlier runs' marks are done with.
+    void forgetEarlierSessions();
 
     QStringList tableNames() const;
     // Declared columns, types and key of a table; an empty column list when it does not exist.
@@ -48,8 +58,12 @@ private:
     void verifyOurs();
     void configure();
     void migrate();
+    void markOpen();
+    void markClosed();
     void fail(const QString& message);
 
     QString connectionName_;
     QString filePath_;
+    qint64 session_ = 0;         // our row in open_session; 0 when it could not be written
+    qint64 earlierSessions_ = 0; // rows found there at open
 };

@@ -1,6 +1,7 @@
 #include "Migrations.h"
 
 #include "DbError.h"
+#include "PinyinCollation.h"
 #include "SchemaDefinition.h"
 #include "SqlCommand.h"
 
@@ -84,6 +85,32 @@ void indexMasterDataKeys(const QSqlDatabase& db, const SqlDialect& dialect) {
                                      dialect.quoteName(table), dialect.quoteName(column)));
 }
 
+// One row per program that has the file open, removed again when it closes the file: a row
+// left from an earlier run says that run ended without closing it.
+void createOpenSessions(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const TableDefinition table{QStringLiteral("open_session"),
+                                {{QStringLiteral("id"), ColumnType::AutoNumber, 0, true},
+                                 {QStringLiteral("opened"), ColumnType::Text}}};
+    SqlCommand::run(db, dialect.createTable(table));
+}
+
+// A click on a column title of the invoice list shows its first rows at once from these, the
+// way the list shows them unsorted from the key: text in pinyin order, equal values newest
+// first.
+void indexListOrders(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const TableDefinition* title = SchemaDefinition::table(QStringLiteral("title"));
+    for (const ColumnDefinition& column : title->columns) {
+        if (column.key || !Migrations::listOrderColumns().contains(column.name))
+            continue;
+        const QString quoted = dialect.quoteName(column.name);
+        const QString term =
+            column.type == ColumnType::Text ? PinyinCollation::collated(db, quoted) : quoted;
+        SqlCommand::run(
+            db, QStringLiteral("CREATE INDEX %1 ON title (%2, cid DESC)")
+                    .arg(dialect.quoteName(QStringLiteral("title_by_") + column.name), term));
+    }
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -92,12 +119,34 @@ QVector<MigrationStep> build() {
         {3, QStringLiteral("search index of the invoice list"), createTitleSearchIndex},
         {4, QStringLiteral("lines found by their invoice"), indexLinesByInvoice},
         {5, QStringLiteral("parties and goods found by their name or code"), indexMasterDataKeys},
-        // Append the next step here: {5, QStringLiteral("..."), [](const QSqlDatabase& db,
+        {6, QStringLiteral("programs that have the file open"), createOpenSessions},
+        {7, QStringLiteral("invoice list sorted by any column"), indexListOrders},
+        // Append the next step here: {8, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };
 }
 
 } // namespace
+
+QStringList Migrations::listOrderColumns() {
+    return {QStringLiteral("发票号码"),
+            QStringLiteral("开票日期"),
+            QStringLiteral("是否收款"),
+            QStringLiteral("小写金额"),
+            QStringLiteral("购货单位名称"),
+            QStringLiteral("购货单位银行"),
+            QStringLiteral("购货纳税人识别号"),
+            QStringLiteral("购货单位地址"),
+            QStringLiteral("销货单位名称"),
+            QStringLiteral("销货单位银行"),
+            QStringLiteral("销货纳税人识别号"),
+            QStringLiteral("销货单位地址"),
+            QStringLiteral("收款人"),
+            QStringLiteral("大写金额"),
+            QStringLiteral("复核"),
+            QStringLiteral("开票人"),
+            QStringLiteral("备注")};
+}
 
 const QVector<MigrationStep>& Migrations::steps() {
     static const QVector<MigrationStep> all = build();

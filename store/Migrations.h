@@ -27,4 +27,6 @@ public:
     // transaction, so a failing step leaves the file as it was.
     static void run(const QSqlDatabase& db, int fromVersion);
     static int version(const QSqlDatabase& db);
+    // The columns the invoice list sorts by, each with an index in that order.
+    static QStringList listOrderColumns();
 };

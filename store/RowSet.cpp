@@ -2,18 +2,19 @@
 
 #include "Currency.h"
 #include "DbError.h"
+#include "KeyReader.h"
+#include "PinyinCollation.h"
 #include "SelectSource.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "StatementInterrupt.h"
 #include "ValueCodec.h"
 #include "WriteTransaction.h"
 
 #include <QCollator>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -22,10 +23,12 @@
 
 namespace {
 
-// A background chunk stops after this many rows or this much time, whichever comes first, so
-// keystrokes queued behind it are taken in promptly.
-constexpr int ChunkRows = 5000;
-constexpr qint64 ChunkNanoseconds = 15'000'000;
+// Rows of a long list are read this many at a time as they are shown.
+constexpr int PageRows = 128;
+// Rows kept in memory besides the keys; beyond it the ones read longest ago make room.
+constexpr int CachedRows = 4096;
+// The key of a row inserted but not yet written.
+constexpr qint64 NoKey = std::numeric_limits<qint64>::min();
 
 struct Column {
     QString name;
@@ -107,14 +110,100 @@ struct RowSet::Private {
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     std::optional<QCollator> collator;
 
-    int firstRows = 0;                // incremental fetch; 0 reads everything in open()
-    std::optional<QSqlQuery> pending; // forward-only query with rows still to read
-    QTimer* fetchTimer = nullptr;
-    // Rows of closed lists, freed a slice at a time: freeing a long list at once stalls the
-    // keystroke that closed it as long as reading it did.
-    QList<QVector<QVector<QVariant>>> discarded;
+    int firstRows = 0;      // keyed reading; 0 reads every row in open()
+    int firstRowsWait = -1; // milliseconds open() waits for the first rows; -1: until read
+
+    // Keyed reading: the rows are their keys in order, read on another thread; the values of
+    // a row are read with its page when it is first asked for.
+    bool keyed = false;
+    QVector<qint64> keys;
+    QVector<QVariant> insertedRow; // the row at key NoKey
+    QHash<qint64, QVector<QVariant>> cache;
+    QString pagePrefix; // SELECT ... FROM table, this engine's SQL
+    KeyReader* reader = nullptr;
+    bool fetching = false;
 
     bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    int count() const { return keyed ? keys.size() : rows.size(); }
+
+    QVector<QVariant>& row(int r) {
+        if (!keyed)
+            return rows[r];
+        const qint64 k = keys[r];
+        if (k == NoKey)
+            return insertedRow;
+        auto it = cache.find(k);
+        if (it == cache.end()) {
+            readPage(r);
+            it = cache.find(k);
+        }
+        if (it == cache.end()) { // deleted by someone else since the keys were read
+            QVector<QVariant> gone(columns.size());
+            gone[key] = k;
+            it = cache.insert(k, gone);
+        }
+        return *it;
+    }
+
+    void insertRow(int at, const QVector<QVariant>& values) {
+        if (!keyed) {
+            rows.insert(at, values);
+            return;
+        }
+        keys.insert(at, NoKey);
+        insertedRow = values;
+    }
+
+    void removeRow(int at) {
+        if (!keyed) {
+            rows.remove(at);
+            return;
+        }
+        const qint64 k = keys.takeAt(at);
+        if (k == NoKey)
+            insertedRow.clear();
+        cache.remove(k);
+    }
+
+    // The row inserted at `at` was written and has its key now.
+    void keyInsertedRow(int at) {
+        if (!keyed || keys[at] != NoKey)
+            return;
+        keys[at] = insertedRow[key].toLongLong();
+        cache.insert(keys[at], std::exchange(insertedRow, {}));
+    }
+
+    void readPage(int r) {
+        if (cache.size() > CachedRows) {
+            // The current row may carry an edit: it stays.
+            const qint64 keep = current >= 0 && current < keys.size() ? keys[current] : NoKey;
+            const QVector<QVariant> kept = cache.value(keep);
+            cache.clear();
+            if (!kept.isEmpty())
+                cache.insert(keep, kept);
+        }
+        const int first = r - r % PageRows;
+        QVariantList wanted;
+        for (int i = first; i < std::min(first + PageRows, int(keys.size())); ++i)
+            if (keys[i] != NoKey && !cache.contains(keys[i]))
+                wanted << keys[i];
+        const QString marks = QStringLiteral("?,").repeated(wanted.size()).chopped(1);
+        QSqlQuery query = SqlCommand::run(
+            db, pagePrefix + QStringLiteral(" WHERE %1 IN (%2)").arg(keyName(), marks), wanted);
+        QVector<ColumnType> types(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            types[i] = columns[i].type;
+        while (query.next()) {
+            QVector<QVariant> values;
+            values.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                values.append(ValueCodec::fromStorage(query.value(i), types[i]));
+            cache.insert(query.value(key).toLongLong(), std::move(values));
+        }
+    }
+
+    QString keyName() const { return SqlDialect::forDatabase(db).quoteName(columns[key].name); }
 
     void requireOpen() const {
         if (state == State::Closed)
@@ -186,24 +275,18 @@ struct RowSet::Private {
                 c.writable = false;
     }
 
-    // Appends up to `limit` rows, stopping early once `budget` nanoseconds have passed (0: no
-    // limit). Returns false when the query has no rows left.
-    bool readRows(QSqlQuery& query, int limit, qint64 budget = 0) {
+    void readRows(QSqlQuery& query) {
         const int n = columns.size();
         QVector<ColumnType> types(n);
         for (int i = 0; i < n; ++i)
             types[i] = columns[i].type;
-        QElapsedTimer clock;
-        clock.start();
-        for (int count = 0; count < limit; ++count) {
-            if (budget > 0 && count % 64 == 63 && clock.nsecsElapsed() > budget)
-                return true;
+        for (;;) {
             if (!query.next()) {
                 // A read that breaks off must not pass for the end of the list.
                 if (query.lastError().isValid())
                     throw DbError(
                         QStringLiteral("读取数据时出错：%1").arg(query.lastError().text()));
-                return false;
+                return;
             }
             QVector<QVariant> row;
             row.reserve(n);
@@ -211,84 +294,143 @@ struct RowSet::Private {
                 row.append(ValueCodec::fromStorage(query.value(i), types[i]));
             rows.append(std::move(row));
         }
+    }
+
+    // Long lists from one table with an integer key are read as keys (see keyed).
+    bool canReadKeyed() const {
+        return firstRows > 0 && !table.isEmpty() && key >= 0 &&
+               columns[key].type == ColumnType::Integer;
+    }
+
+    void stopReading() {
+        if (reader)
+            reader->stop();
+        fetching = false;
+    }
+
+    // Starts reading the keys in the statement's order, or in the sort's when one is in force.
+    // The keys in the statement's order, or in the sort's when one is in force.
+    struct KeyStatement {
+        QString sql;
+        QVariantList values;
+    };
+    KeyStatement keyStatement() const {
+        const SqlDialect dialect = SqlDialect::forDatabase(db);
+        const SelectSource::Parts parts = SelectSource::split(sql);
+        const bool sorted = !sortColumn.isEmpty() && columnIndex.contains(sortColumn.toLower());
+        const auto translated =
+            dialect.translate(parts.source + u' ' + (sorted ? QString() : parts.order));
+        QString keySql = QStringLiteral("SELECT ") + keyName() + u' ' + translated.sql;
+        if (sorted)
+            keySql += QStringLiteral(" ORDER BY ") + sortTerms(dialect);
+        return {keySql, SqlCommand::bindValues(db, translated.parameterNames, params)};
+    }
+
+    void startKeys() {
+        if (!reader) {
+            reader = new KeyReader(db, q);
+            QObject::connect(reader, &KeyReader::keysArrived, q, [this] { keysArrived(); });
+        }
+        keys = {};
+        cache.clear();
+        fetching = true;
+        const KeyStatement statement = keyStatement();
+        reader->start(statement.sql, statement.values, firstRows);
+    }
+
+    // A statement done within `milliseconds` is read here at once, as a plain open would read
+    // it; a slower one is broken off and left to the reader. True when every key was read.
+    bool readKeysWithin(int milliseconds) {
+        const KeyStatement statement = keyStatement();
+        StatementInterrupt deadline;
+        deadline.attach(db);
+        deadline.interruptAfter(milliseconds);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        bool done = query.prepare(statement.sql);
+        for (const QVariant& value : statement.values)
+            query.addBindValue(value);
+        done = done && query.exec();
+        QVector<qint64> read;
+        while (done && query.next())
+            read.append(query.value(0).toLongLong());
+        const bool interrupted = deadline.isInterrupted();
+        const QSqlError error = query.lastError();
+        query.finish();
+        deadline.release();
+        if (interrupted)
+            return false;
+        if (error.isValid())
+            throw DbError(QStringLiteral("读取数据时出错：%1").arg(error.text()));
+        keys = std::move(read);
+        cache.clear();
+        fetching = false;
         return true;
     }
 
-    void dropPending() {
-        if (pending) {
-            pending->finish();
-            pending.reset();
-        }
-        schedule();
+    // The order of a sort in force, the way the list's indexes hold it: equal values keep the
+    // newest first when ascending, and the whole order turns round when descending.
+    QString sortTerms(const SqlDialect& dialect) const {
+        const int c = columnIndex.value(sortColumn.toLower());
+        const QString quoted = dialect.quoteName(columns[c].name);
+        const QString term = collator && columns[c].type == ColumnType::Text
+                                 ? PinyinCollation::collated(db, quoted)
+                                 : quoted;
+        const bool descending = sortOrder == Qt::DescendingOrder;
+        return QStringLiteral("%1 %2, %3 %4")
+            .arg(term, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), keyName(),
+                 descending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     }
 
-    void schedule() {
-        if (pending || !discarded.isEmpty())
-            fetchTimer->start();
-        else
-            fetchTimer->stop();
-    }
-
-    void discardRows() {
-        if (firstRows > 0 && rows.size() > ChunkRows)
-            discarded.append(std::exchange(rows, {}));
-        rows.clear();
-        schedule();
-    }
-
-    void releaseSome(qint64 budget) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!discarded.isEmpty() && clock.nsecsElapsed() < budget) {
-            auto& list = discarded.last();
-            list.resize(std::max<qsizetype>(list.size() - 1000, 0));
-            if (list.isEmpty())
-                discarded.removeLast();
-        }
-    }
-
-    // One turn of the event loop shares its time between freeing and reading: rows read into
-    // memory just freed come faster than into fresh pages, and the allocator's tidying after a
-    // large free stays short when the freed pile is small.
-    void backgroundWork() {
-        const qint64 share =
-            pending && !discarded.isEmpty() ? ChunkNanoseconds / 2 : ChunkNanoseconds;
-        releaseSome(share);
-        fetchMore(ChunkRows, share);
-        schedule();
-    }
-
-    // Reads more rows of the pending query; the views hear of them through rowsAppended.
-    void fetchMore(int limit, qint64 budget) {
-        if (!pending)
+    // Takes the keys read meanwhile; `wait` milliseconds for them first (-1: until some come).
+    void takeKeys(int wait = 0) {
+        if (!fetching)
             return;
-        const int first = rows.size();
-        bool more = false;
+        if (wait != 0)
+            reader->wait(wait);
+        KeyReader::Batch batch = reader->take();
+        const int first = keys.size();
+        keys += batch.keys;
+        if (batch.done || !batch.error.isEmpty())
+            fetching = false;
+        if (keys.size() > first && state != State::Closed)
+            emit q->rowsAppended(first, keys.size() - 1);
+        if (!batch.error.isEmpty())
+            throw DbError(QStringLiteral("读取数据时出错：%1").arg(batch.error));
+    }
+
+    // The first rows of a list opened without waiting for them become current as they come.
+    void keysArrived() {
         try {
-            more = pending->isActive() && readRows(*pending, limit, budget);
-        } catch (...) {
-            dropPending();
-            announceAppended(first);
-            throw;
+            takeKeys();
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
         }
-        if (!more)
-            dropPending();
-        announceAppended(first);
+        if (current < 0 && !keys.isEmpty() && state == State::Browse) {
+            current = 0;
+            emit q->dataChanged({});
+        }
     }
 
-    void announceAppended(int first) {
-        if (rows.size() > first)
-            emit q->rowsAppended(first, rows.size() - 1);
+    void fetchUpTo(int wanted) {
+        while (fetching && keys.size() < wanted)
+            takeKeys(-1);
     }
 
-    void fetchUpTo(int count) {
-        if (pending && rows.size() < count)
-            fetchMore(count - rows.size(), 0);
+    // Reads keys until `k` is among them; its row, or -1.
+    int findKey(qint64 k) {
+        for (int from = 0;;) {
+            const int at = keys.indexOf(k, from);
+            if (at >= 0 || !fetching)
+                return at;
+            from = keys.size();
+            takeKeys(-1);
+        }
     }
 
     void applySort() {
         const int c = columnIndex.value(sortColumn.toLower(), -1);
-        if (sortColumn.isEmpty() || c < 0 || rows.size() < 2)
+        if (keyed || sortColumn.isEmpty() || c < 0 || rows.size() < 2)
             return;
         QVector<int> perm(rows.size());
         std::iota(perm.begin(), perm.end(), 0);
@@ -330,7 +472,7 @@ struct RowSet::Private {
     void write() {
         requireWritable();
         const SqlDialect dialect = SqlDialect::forDatabase(db);
-        QVector<QVariant>& row = rows[current];
+        QVector<QVariant>& row = this->row(current);
         QStringList names;
         QVariantList values;
         for (int i = 0; i < columns.size(); ++i) {
@@ -347,6 +489,7 @@ struct RowSet::Private {
             query.finish();
             transaction.commit();
             row[key] = ValueCodec::fromStorage(newKey, columns[key].type);
+            keyInsertedRow(current);
         } else if (!names.isEmpty()) {
             values << ValueCodec::toStorage(original[key], dialect.engine());
             QSqlQuery query = SqlCommand::run(
@@ -380,7 +523,7 @@ struct RowSet::Private {
         checkBrowseMode();
         if (atEnd)
             q->fetchAll();
-        const int at = atEnd ? rows.size() : std::max(current, 0);
+        const int at = atEnd ? count() : std::max(current, 0);
         QVector<QVariant> row(columns.size());
         if (master) {
             const int dc = columnIndex.value(detailColumn.toLower(), -1);
@@ -389,7 +532,7 @@ struct RowSet::Private {
                                              columns[dc].maxLength, columns[dc].name);
         }
         rowBeforeInsert = current;
-        rows.insert(at, row);
+        insertRow(at, row);
         current = at;
         assigned.fill(false, columns.size());
         modified = false;
@@ -399,7 +542,7 @@ struct RowSet::Private {
     }
 
     void refreshCurrentRow() {
-        if (table.isEmpty() || current < 0 || isNull(rows[current][key]))
+        if (table.isEmpty() || current < 0 || isNull(row(current)[key]))
             return;
         const SqlDialect dialect = SqlDialect::forDatabase(db);
         QStringList names;
@@ -412,13 +555,13 @@ struct RowSet::Private {
         }
         QSqlQuery query =
             SqlCommand::run(db, dialect.selectByKey(table, names, columns[key].name),
-                            {ValueCodec::toStorage(rows[current][key], dialect.engine())});
+                            {ValueCodec::toStorage(row(current)[key], dialect.engine())});
         if (!query.next())
             return;
         bool changed = false;
         for (int j = 0; j < at.size(); ++j) {
             const QVariant v = ValueCodec::fromStorage(query.value(j), columns[at[j]].type);
-            QVariant& cell = rows[current][at[j]];
+            QVariant& cell = row(current)[at[j]];
             if (isNull(v) != isNull(cell) || v != cell) {
                 cell = v;
                 changed = true;
@@ -444,16 +587,12 @@ struct RowSet::Private {
 };
 
 RowSet::RowSet(QSqlDatabase db, const QString& sql, QObject* parent)
-    : QObject(parent), d(new Private(this, std::move(db), sql)) {
-    d->fetchTimer = new QTimer(this);
-    d->fetchTimer->setInterval(0);
-    connect(d->fetchTimer, &QTimer::timeout, this, [this] { d->backgroundWork(); });
-}
+    : QObject(parent), d(new Private(this, std::move(db), sql)) {}
 
 RowSet::~RowSet() {
     for (const auto& link : d->masterLinks)
         disconnect(link);
-    d->dropPending();
+    delete d->reader; // before the connection it copies goes away
     delete d;
 }
 
@@ -465,8 +604,12 @@ int RowSet::incrementalFetch() const {
     return d->firstRows;
 }
 
+void RowSet::setFirstRowsWait(int milliseconds) {
+    d->firstRowsWait = milliseconds;
+}
+
 bool RowSet::isFetching() const {
-    return d->pending.has_value();
+    return d->fetching;
 }
 
 void RowSet::fetchAll() {
@@ -477,12 +620,14 @@ int RowSet::locate(const QString& column, const QVariant& value) {
     if (d->state == State::Closed)
         return -1;
     const int c = d->indexOf(column);
+    if (d->keyed && c == d->key && !isNull(value))
+        return d->findKey(value.toLongLong());
     for (int row = 0;; ++row) {
-        if (row == d->rows.size())
-            d->fetchUpTo(row + ChunkRows);
-        if (row >= d->rows.size())
+        if (row == d->count())
+            d->fetchUpTo(row + PageRows);
+        if (row >= d->count())
             return -1;
-        const QVariant& cell = d->rows[row][c];
+        const QVariant& cell = d->row(row)[c];
         if (isNull(cell) ? isNull(value)
                          : !isNull(value) && compareValues(cell, value, nullptr) == 0)
             return row;
@@ -549,31 +694,10 @@ void RowSet::open() {
                           .trimmed());
     if (d->master)
         d->params.insert(paramKey(d->masterParam), d->masterValue());
-    const auto translated = SqlDialect::forDatabase(d->db).translate(d->sql);
-    QSqlQuery query = SqlCommand::run(
-        d->db, translated.sql, SqlCommand::bindValues(d->db, translated.parameterNames, d->params));
-    if (!query.isSelect())
-        throw DbError(QStringLiteral("这条语句不返回记录：%1").arg(d->sql));
-    const bool sorted = !d->sortColumn.isEmpty();
-    const bool incremental = d->firstRows > 0 && !sorted;
-    try {
-        d->describeColumns(query.record(), d->sql);
-        d->rows.clear();
-        const bool more =
-            d->readRows(query, incremental ? d->firstRows : std::numeric_limits<int>::max());
-        if (more) {
-            d->pending = std::move(query);
-            d->schedule();
-        } else {
-            query.finish();
-        }
-    } catch (...) {
-        d->rows.clear();
-        throw;
-    }
-    d->current = d->rows.isEmpty() ? -1 : 0;
-    d->applySort();
-    d->current = d->rows.isEmpty() ? -1 : 0;
+    d->rows.clear();
+    d->keyed = false;
+    if (!openKeyed())
+        openAll();
     d->modified = false;
     d->assigned.fill(false, d->columns.size());
     d->setState(State::Browse);
@@ -581,11 +705,56 @@ void RowSet::open() {
     emit dataChanged({});
 }
 
+bool RowSet::openKeyed() {
+    const QString table = SelectSource::of(d->sql).writableTable();
+    if (d->firstRows <= 0 || table.isEmpty())
+        return false;
+    const SqlDialect dialect = SqlDialect::forDatabase(d->db);
+    const QString prefix =
+        dialect.translate(QStringLiteral("SELECT ") + SelectSource::split(d->sql).columns).sql +
+        QStringLiteral(" FROM ") + dialect.quoteName(table);
+    QSqlQuery shape = SqlCommand::run(d->db, prefix + QStringLiteral(" WHERE 1 = 0"));
+    d->describeColumns(shape.record(), d->sql);
+    if (!d->canReadKeyed())
+        return false;
+    d->keyed = true;
+    d->pagePrefix = prefix;
+    if (d->firstRowsWait < 0) {
+        d->startKeys();
+        d->fetchUpTo(d->firstRows);
+    } else if (!d->readKeysWithin(d->firstRowsWait)) {
+        d->startKeys();
+    }
+    d->current = d->keys.isEmpty() ? -1 : 0;
+    return true;
+}
+
+void RowSet::openAll() {
+    const auto translated = SqlDialect::forDatabase(d->db).translate(d->sql);
+    QSqlQuery query = SqlCommand::run(
+        d->db, translated.sql, SqlCommand::bindValues(d->db, translated.parameterNames, d->params));
+    if (!query.isSelect())
+        throw DbError(QStringLiteral("这条语句不返回记录：%1").arg(d->sql));
+    try {
+        d->describeColumns(query.record(), d->sql);
+        d->readRows(query);
+    } catch (...) {
+        d->rows.clear();
+        throw;
+    }
+    d->current = d->rows.isEmpty() ? -1 : 0;
+    d->applySort();
+    d->current = d->rows.isEmpty() ? -1 : 0;
+}
+
 void RowSet::close() {
-    d->dropPending();
+    d->stopReading();
     if (d->state == State::Closed)
         return;
-    d->discardRows();
+    d->rows = {};
+    d->keys = {};
+    d->cache.clear();
+    d->insertedRow.clear();
     d->original.clear();
     d->current = -1;
     d->modified = false;
@@ -611,11 +780,11 @@ bool RowSet::isEditing() const {
 }
 
 int RowSet::rowCount() const {
-    return d->rows.size();
+    return d->count();
 }
 
 bool RowSet::isEmpty() const {
-    return d->rows.isEmpty();
+    return d->count() == 0;
 }
 
 int RowSet::currentRow() const {
@@ -625,19 +794,19 @@ int RowSet::currentRow() const {
 void RowSet::moveTo(int row) {
     d->requireOpen();
     d->fetchUpTo(row + 1);
-    if (d->rows.isEmpty())
+    if (d->count() == 0)
         return;
-    row = std::clamp(row, 0, int(d->rows.size()) - 1);
+    row = std::clamp(row, 0, d->count() - 1);
     if (row == d->current)
         return;
     const int from = d->current;
-    const int countBefore = d->rows.size();
+    const int countBefore = d->count();
     d->checkBrowseMode();
-    if (d->rows.size() < countBefore && from < row)
+    if (d->count() < countBefore && from < row)
         --row; // the untouched new row before the target went away
-    if (d->rows.isEmpty())
+    if (d->count() == 0)
         return;
-    row = std::clamp(row, 0, int(d->rows.size()) - 1);
+    row = std::clamp(row, 0, d->count() - 1);
     if (row == d->current)
         return;
     d->current = row;
@@ -681,9 +850,10 @@ QVariant RowSet::value(const QString& column) const {
 }
 
 QVariant RowSet::value(int row, const QString& column) const {
-    if (d->state == State::Closed || row < 0 || row >= d->rows.size())
+    if (d->state == State::Closed || row < 0 || row >= d->count())
         return {};
-    return d->rows[row][d->indexOf(column)];
+    const int c = d->indexOf(column);
+    return d->row(row)[c];
 }
 
 int RowSet::columnType(const QString& column) const {
@@ -701,7 +871,7 @@ void RowSet::setValue(const QString& column, const QVariant& value) {
     const QVariant typed = ValueCodec::assign(value, col.type, col.maxLength, col.name);
     if (!d->editing())
         edit();
-    d->rows[d->current][c] = typed;
+    d->row(d->current)[c] = typed;
     d->assigned[c] = true;
     d->modified = true;
     const QString name = col.name;
@@ -715,11 +885,11 @@ void RowSet::edit() {
     if (d->editing())
         return;
     d->requireWritable();
-    if (d->rows.isEmpty()) {
+    if (d->count() == 0) {
         append();
         return;
     }
-    d->original = d->rows[d->current];
+    d->original = d->row(d->current);
     d->assigned.fill(false, d->columns.size());
     d->modified = false;
     d->setState(State::Edit);
@@ -749,11 +919,10 @@ void RowSet::cancel() {
     const bool inserted = d->state == State::Insert;
     const int changed = d->current;
     if (inserted) {
-        d->rows.remove(changed);
-        d->current =
-            d->rows.isEmpty() ? -1 : std::clamp(d->rowBeforeInsert, 0, int(d->rows.size()) - 1);
+        d->removeRow(changed);
+        d->current = d->count() == 0 ? -1 : std::clamp(d->rowBeforeInsert, 0, d->count() - 1);
     } else {
-        d->rows[changed] = d->original;
+        d->row(changed) = d->original;
     }
     d->modified = false;
     d->setState(State::Browse);
@@ -774,18 +943,18 @@ void RowSet::deleteCurrent() {
     }
     d->requireWritable();
     if (d->state == State::Edit)
-        d->rows[d->current] = d->original;
+        d->row(d->current) = d->original;
     const SqlDialect dialect = SqlDialect::forDatabase(d->db);
     {
         WriteTransaction transaction(d->db);
         SqlCommand::run(d->db, dialect.deleteStatement(d->table, d->columns[d->key].name),
-                        {ValueCodec::toStorage(d->rows[d->current][d->key], dialect.engine())});
+                        {ValueCodec::toStorage(d->row(d->current)[d->key], dialect.engine())});
         transaction.commit();
     }
     const int removed = d->current;
-    d->rows.remove(removed);
+    d->removeRow(removed);
     d->modified = false;
-    d->current = d->rows.isEmpty() ? -1 : std::min(removed, int(d->rows.size()) - 1);
+    d->current = d->count() == 0 ? -1 : std::min(removed, d->count() - 1);
     emit rowRemoved(removed);
     d->setState(State::Browse);
     emit dataChanged({});
@@ -806,13 +975,31 @@ void RowSet::sortBy(const QString& column, Qt::SortOrder order, const QCollator*
     d->requireOpen();
     const int c = d->indexOf(column);
     d->checkBrowseMode();
-    fetchAll();
     d->sortColumn = d->columns[c].name;
     d->sortOrder = order;
     d->collator = collator ? std::optional<QCollator>(*collator) : std::nullopt;
-    d->applySort();
-    emit rowsReset();
+    if (d->keyed) {
+        sortKeyed();
+    } else {
+        d->applySort();
+        emit rowsReset();
+    }
     emit dataChanged({});
+}
+
+// The database sorts; the current invoice stays current once the keys up to it are read.
+void RowSet::sortKeyed() {
+    const QVariant currentKey = d->current >= 0 ? d->row(d->current)[d->key] : QVariant();
+    const QVector<QVariant> currentValues =
+        d->current >= 0 ? d->row(d->current) : QVector<QVariant>();
+    d->startKeys();
+    if (!isNull(currentKey))
+        d->cache.insert(currentKey.toLongLong(), currentValues);
+    d->current = -1;
+    emit rowsReset();
+    d->fetchUpTo(d->firstRows);
+    const int at = isNull(currentKey) ? -1 : d->findKey(currentKey.toLongLong());
+    d->current = at >= 0 ? at : (d->keys.isEmpty() ? -1 : 0);
 }
 
 void RowSet::clearSort() {

@@ -44,11 +44,17 @@ public:
     State state() const;
     bool isEditing() const; // Edit or Insert
 
-    // Long lists: with firstRows > 0, open() reads only the first rows and the rest follows in
-    // chunks from the event loop (rowsAppended), so opening never waits for the whole result.
-    // 0 (the default) reads everything in open(). A sort in force always reads everything.
+    // Long lists: with firstRows > 0, a statement that reads one table with an integer key is
+    // read as keys on another thread, and the values of a row only when it is asked for (a
+    // page at a time, a few thousand rows kept), so memory does not grow with the list. open()
+    // waits for the first rows; the rest follow through rowsAppended. A sort runs in the
+    // database in the same way. 0 (the default) reads every row in open().
     void setIncrementalFetch(int firstRows);
     int incrementalFetch() const;
+    // How long open() waits for the first rows, in milliseconds (-1, the default: until they
+    // are read). With a wait, a slow search returns at once with the list still empty; its
+    // first rows show when found, and the first of them becomes current then.
+    void setFirstRowsWait(int milliseconds);
     bool isFetching() const; // rows remain to be read in the background
     void fetchAll();         // reads the remaining rows now
     // First row whose column equals value, reading further rows only as far as needed; -1 if
@@ -87,9 +93,11 @@ public:
     // True while the inserted row has not been given any value by the user (a grid drops it).
     bool isUntouchedInsert() const;
 
-    // In-memory sort of the rows read, by one column; the SQL is not re-run. Text columns sort
-    // by the collator when one is given, numbers and dates by value; nulls come first when
-    // ascending, last when descending; equal rows keep their order.
+    // Sort by one column. Text columns sort by the collator when one is given (a keyed list
+    // sorts Chinese text by pinyin in the database then), numbers and dates by value; nulls
+    // come first when ascending, last when descending. In memory (a list read whole) equal rows
+    // keep their order; a keyed list puts equal rows newest key first when ascending and turns
+    // the whole order round when descending. The current row stays current.
     // The sort stays in force for later opens and reloads until clearSort() or another sortBy().
     void sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator = nullptr);
     void clearSort();
@@ -119,6 +127,10 @@ signals:
     void rowUpdated(int row); // values of one row changed (pending or written)
 
 private:
+    bool openKeyed();
+    void openAll();
+    void sortKeyed();
+
     struct Private;
     Private* d;
 };

@@ -71,3 +71,29 @@ SelectSource SelectSource::of(const QString& sql) {
 QString SelectSource::writableTable() const {
     return plain_ ? tables_.first() : QString();
 }
+
+SelectSource::Parts SelectSource::split(const QString& sql) {
+    Parts parts;
+    QString* into = nullptr;
+    int depth = 0;
+    for (const SqlLexer::Token& t : SqlLexer::tokenize(sql)) {
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+        if (depth == 0 && t.isWord("select") && !into) {
+            into = &parts.columns;
+            continue;
+        }
+        if (depth == 0 && t.isWord("from") && into == &parts.columns)
+            into = &parts.source;
+        else if (depth == 0 && t.isWord("order") && into == &parts.source)
+            into = &parts.order;
+        if (into)
+            *into += t.text;
+    }
+    parts.columns = parts.columns.trimmed();
+    parts.source = parts.source.trimmed();
+    parts.order = parts.order.trimmed();
+    return parts;
+}

@@ -13,6 +13,15 @@ public:
     // The one table rows can be written back to; empty when there is none.
     QString writableTable() const;
 
+    // The statement cut at its top level: what it selects, FROM up to ORDER BY, and the
+    // ORDER BY clause (empty when it has none).
+    struct Parts {
+        QString columns;
+        QString source;
+        QString order;
+    };
+    static Parts split(const QString& sql);
+
 private:
     QStringList tables_;
     bool plain_ = false;

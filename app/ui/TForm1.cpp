@@ -3,6 +3,7 @@
 #include "ChineseDate.h"
 #include "DataGrid.h"
 #include "Database.h"
+#include "DatabaseCheckStatus.h"
 #include "DbCheckBox.h"
 #include "DbDatePicker.h"
 #include "DbEdit.h"
@@ -103,6 +104,7 @@ TForm1::~TForm1() {
     delete register_;
     delete editor_;
     qDeleteAll(findChildren<RowSet*>());
+    delete dbCheckStatus_;
     cnn_.reset();
 }
 
@@ -125,6 +127,9 @@ void TForm1::createQueries() {
     };
     titleqry_ = make("titleqry", QStringLiteral("select * from title order by cid desc"));
     titleqry_->setIncrementalFetch(300);
+    // A keystroke in the search box never waits longer for a slow search: its rows show when
+    // they are found.
+    titleqry_->setFirstRowsWait(20);
     detailqry_ = make("detailqry", QStringLiteral("select * from detail where cid=:cid"));
     detailqry_->setMaster(titleqry_, QStringLiteral("cid"), QStringLiteral("cid"),
                           QStringLiteral("cid"));
@@ -503,6 +508,10 @@ void TForm1::buildStatusBar() {
     pgb_->setVisible(false);
     pgb_->setMaximumWidth(300);
     statusBar()->addWidget(pgb_);
+    if (cnn_) {
+        dbCheckStatus_ = new DatabaseCheckStatus(cnn_.get(), this);
+        statusBar()->addWidget(dbCheckStatus_);
+    }
     folderLabel_ = new QLabel(
         QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder_)), this);
     statusBar()->addPermanentWidget(folderLabel_);
@@ -570,6 +579,8 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     if (!connectionError_.isEmpty())
         QMessageBox::critical(this, Info, connectionError_);
+    if (dbCheckStatus_)
+        dbCheckStatus_->start();
     if (QDialog* login = window(QStringLiteral("TloginForm"))) {
         if (login->exec() != QDialog::Accepted) {
             close();

@@ -14,6 +14,7 @@ class InvoiceEditor;
 class InvoiceRegister;
 class InvoicePrintCommands;
 class RowSet;
+class DatabaseCheckStatus;
 class DataGrid;
 class DbEdit;
 class DbRichEdit;
@@ -172,6 +173,7 @@ private:
     QMenu* PopupMenu3_ = nullptr;
     QProgressBar* pgb_ = nullptr;
     QLabel* folderLabel_ = nullptr;
+    DatabaseCheckStatus* dbCheckStatus_ = nullptr;
     QTimer* Timer1_ = nullptr;
     NotesPrompt notesPrompt_;
     PrintStaging staging_;

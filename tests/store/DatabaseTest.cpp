@@ -1,11 +1,15 @@
 #include "Database.h"
+#include "BackgroundCheck.h"
 #include "DbError.h"
 #include "Migrations.h"
 #include "SqlCommand.h"
+#include "StatementInterrupt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +232,78 @@ private slots:
         const QString faults = db.check().join('\n');
         QVERIFY2(faults.contains("第 2 个字段"), qPrintable(faults));
         QVERIFY2(faults.contains("其它6"), qPrintable(faults));
+    }
+
+    // A mark in the file tells whether the previous run closed it; only then is the full check
+    // (every page) worth its time at start-up.
+    void openMarkTellsAnUncleanEnd() {
+        QTemporaryDir dir;
+        { Database first(dir.path()); }
+        {
+            Database clean(dir.path());
+            QVERIFY(!clean.endedUncleanly());
+            // A run that crashes leaves its mark behind.
+            SqlCommand::execute(clean.connection(),
+                                "insert into open_session (opened) values ('crashed')");
+        }
+        {
+            Database afterCrash(dir.path());
+            QVERIFY(afterCrash.endedUncleanly());
+            afterCrash.forgetEarlierSessions();
+            QVERIFY(!afterCrash.endedUncleanly());
+        }
+        Database next(dir.path());
+        QVERIFY(!next.endedUncleanly());
+    }
+
+    // Damage in a data page no longer stops the open (which reads only the schema); the full
+    // check in the background finds it.
+    void damagedDataPageOpensAndTheBackgroundCheckFindsIt() {
+        QTemporaryDir dir;
+        {
+            Database db(dir.path());
+            db.writeTransaction([&] {
+                for (int i = 1; i <= 2000; ++i)
+                    SqlCommand::execute(db.connection(),
+                                        "insert into title (cid, 备注) values (:c, :t)",
+                                        {{"c", i}, {"t", QString(200, QChar(u'注'))}});
+            });
+            SqlCommand::run(db.connection(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        QFile f(dbFile(dir));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 page = 4096;
+        const qint64 victim = f.size() / page / 2;
+        f.seek(victim * page);
+        f.write(QByteArray(page, '\x5a'));
+        f.close();
+
+        Database db(dir.path());
+        QVERIFY(db.structureFaults().isEmpty());
+        BackgroundCheck check(db.filePath());
+        QSignalSpy finished(&check, &BackgroundCheck::finished);
+        check.start();
+        QVERIFY(finished.wait(60000));
+        const QStringList faults = finished.first().first().toStringList();
+        QVERIFY(!faults.isEmpty());
+        QVERIFY2(faults.first().contains(dbFile(dir)), qPrintable(faults.join('\n')));
+    }
+
+    // An interrupt given before the statement starts still stops it (no race with the thread
+    // that runs it); the connection works again after a reset.
+    void interruptStopsStatementsStartedLater() {
+        QTemporaryDir dir;
+        Database db(dir.path());
+        StatementInterrupt interrupt;
+        interrupt.attach(db.connection());
+        interrupt.interrupt();
+        QSqlQuery endless(db.connection());
+        QVERIFY(!endless.exec("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                              "select count(*) from n"));
+        QVERIFY(interrupt.isInterrupted());
+        interrupt.reset();
+        QCOMPARE(scalar(db, "select count(*) from usertable").toInt(), 1);
+        interrupt.release();
     }
 
     void newerFileIsRefused() {

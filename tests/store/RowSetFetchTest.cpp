@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DbError.h"
+#include "PinyinCollation.h"
 #include "RowSet.h"
 #include "RowSetModel.h"
 #include "SqlCommand.h"
@@ -11,11 +12,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
-// Incremental reading of a long invoice list: the first rows at open, the rest from the event
-// loop. The fixture holds more invoices than one background chunk reads.
+// Incremental reading of a long invoice list: the keys of the first rows at open, the rest from
+// another thread through the event loop, the values of a row when it is asked for. The fixture
+// holds more invoices than the row set keeps values of.
 class RowSetFetchTest : public QObject {
     Q_OBJECT
 
@@ -95,8 +98,7 @@ private slots:
         QSignalSpy appended(&rs, &RowSet::rowsAppended);
         QSignalSpy changed(&rs, &RowSet::dataChanged);
         rs.open();
-        QCOMPARE(rs.rowCount(), std::min(firstRows, full.rowCount()));
-        QCOMPARE(rs.isFetching(), full.rowCount() > firstRows);
+        QVERIFY(rs.rowCount() >= std::min(firstRows, full.rowCount()));
         QCOMPARE(changed.count(), 1);
         QTRY_VERIFY(!rs.isFetching());
 
@@ -112,6 +114,34 @@ private slots:
         QCOMPARE(next, full.rowCount());
     }
 
+    // A search that takes longer than the wait returns without its rows; a new one breaks it
+    // off, and its first rows become current when they come.
+    void slowReadIsBrokenOffByTheNext() {
+        RowSet rs(conn(),
+                  "select * from title where cid > (with recursive n(i) as (select 1 "
+                  "union all select i + 1 from n) select count(*) from n) order by cid desc");
+        rs.setIncrementalFetch(FirstRows);
+        rs.setFirstRowsWait(0);
+        QSignalSpy changed(&rs, &RowSet::dataChanged);
+        rs.open();
+        QCOMPARE(rs.rowCount(), 0);
+        QCOMPARE(rs.currentRow(), -1);
+        QVERIFY(rs.isFetching());
+
+        rs.close();
+        rs.setSql(ListSql);
+        rs.open();
+        QTRY_COMPARE(rs.value("cid").toLongLong(), qint64(Invoices));
+        QCOMPARE(rs.currentRow(), 0);
+        QCOMPARE(changed.last().first().toString(), QString());
+
+        // Within the wait the whole list is there when open() returns.
+        rs.setFirstRowsWait(10000);
+        rs.reload();
+        QVERIFY(!rs.isFetching());
+        QCOMPARE(rs.rowCount(), Invoices);
+    }
+
     void closeDropsTheRead() {
         auto rs = openIncremental();
         QSignalSpy appended(rs.get(), &RowSet::rowsAppended);
@@ -123,7 +153,7 @@ private slots:
 
         rs->open();
         rs->reload(); // a new search while the old one is still being read
-        QCOMPARE(rs->rowCount(), FirstRows);
+        QVERIFY(rs->rowCount() >= FirstRows);
         rs->close();
         rs->setSql("select * from title where cid <= 20 order by cid desc");
         rs->open();
@@ -167,7 +197,7 @@ private slots:
         auto rs = openIncremental();
         operation(*rs);
         if (rowsRead >= 0)
-            QCOMPARE(rs->rowCount(), rowsRead);
+            QVERIFY(rs->rowCount() >= rowsRead);
         QCOMPARE(rs->isFetching(), rs->rowCount() < Invoices);
         QCOMPARE(rs->value("cid").toLongLong(), currentCid);
     }
@@ -188,15 +218,37 @@ private slots:
         QCOMPARE(rs->locate("购货单位名称", QVariant()), Invoices - Invoices / 97 * 97);
     }
 
-    void sortInForceReadsAtOpen() {
+    // The database sorts, pinyin for Chinese text; equal values newest first, and descending
+    // turns the whole order round.
+    void sortRunsInTheDatabase_data() {
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder);
+        QTest::newRow("descending") << int(Qt::DescendingOrder);
+    }
+    void sortRunsInTheDatabase() {
+        QFETCH(int, order);
         auto rs = openIncremental();
-        rs->sortBy("cid", Qt::AscendingOrder);
-        rs->reload();
-        QVERIFY(!rs->isFetching());
-        QCOMPARE(rs->value("cid").toLongLong(), 1);
-        rs->clearSort();
-        rs->reload();
-        QVERIFY(rs->isFetching());
+        rs->sortBy("购货单位名称", Qt::SortOrder(order), &PinyinCollation::collator());
+        rs->reload(); // the sort stays in force
+        QTRY_VERIFY(!rs->isFetching());
+        QCOMPARE(rs->rowCount(), Invoices);
+
+        RowSet all(conn(), ListSql);
+        all.open();
+        QList<std::pair<QVariant, qint64>> expected;
+        for (int row = 0; row < all.rowCount(); ++row)
+            expected.append({all.value(row, "购货单位名称"), all.value(row, "cid").toLongLong()});
+        const QCollator& pinyin = PinyinCollation::collator();
+        std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            const bool nullA = a.first.isNull(), nullB = b.first.isNull();
+            const int c = nullA || nullB ? int(!nullA) - int(!nullB)
+                                         : pinyin.compare(a.first.toString(), b.first.toString());
+            return c != 0 ? c < 0 : a.second > b.second;
+        });
+        if (order == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        for (int row = 0; row < Invoices; row += 37)
+            QCOMPARE(rs->value(row, "cid").toLongLong(), expected[row].second);
     }
 
     // The read statement stays open on the connection the writes go through.
@@ -245,7 +297,6 @@ private slots:
         QCOMPARE(current.count(), 1);
         QTRY_VERIFY(!rs.isFetching());
         QCOMPARE(model.rowCount(), Invoices);
-        QVERIFY(inserted.count() > 1); // several chunks, not one
         QCOMPARE(model.data(model.index(Invoices - 1, 0)).toString(), QString("1"));
         QCOMPARE(current.count(), 1);
         QCOMPARE(model.currentRow(), 0);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class StatementInterrupt;
+
+// Reads the keys a statement returns on a thread and a connection of its own, so a slow
+// search or sort never holds up the window: keys come in batches as they are found (the first
+// batch as soon as it is full), a new start() breaks off the statement still running, and
+// take() hands over what has arrived. keysArrived() tells the creator's thread that there is
+// something to take; wait() blocks for callers that need the keys now.
+class KeyReader : public QObject {
+    Q_OBJECT
+public:
+    // Opens its connection to the same database as `like`.
+    explicit KeyReader(const QSqlDatabase& like, QObject* parent = nullptr);
+    ~KeyReader() override;
+
+    // Runs `sql` (this engine's SQL, first column an integer key) with `values` bound in order.
+    void start(const QString& sql, const QVariantList& values, int firstBatch);
+    void stop();
+
+    struct Batch {
+        QVector<qint64> keys;
+        bool done = false; // every key of the statement has been taken
+        QString error;     // the statement failed (not when it was broken off)
+    };
+    Batch take();
+    // Blocks until keys or the end have arrived since the last take(), or `milliseconds`
+    // have passed (negative: no limit).
+    void wait(int milliseconds);
+
+signals:
+    void keysArrived();
+
+private:
+    struct Job {
+        quint64 generation = 0;
+        QString sql;
+        QVariantList values;
+        int firstBatch = 0;
+    };
+
+    void run(const QString& driver, const QString& database, const QString& options);
+    void read(const QSqlDatabase& db, const Job& job);
+    bool deliver(quint64 generation, QVector<qint64>& keys, bool done, const QString& error);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;    // the worker: a job or the end
+    std::condition_variable arrived_; // wait(): keys or the end
+    std::unique_ptr<StatementInterrupt> interrupt_;
+    std::optional<Job> job_;
+    quint64 generation_ = 0;
+    bool quit_ = false;
+    Batch ready_;
+    bool announced_ = false;
+    std::thread worker_;
+};
