@@ -6,15 +6,14 @@
 #include "InvoiceRegister.h"
 #include "InvoiceSearch.h"
 #include "RowSet.h"
+#include "ShellTiming.h"
 #include "SqlCommand.h"
 #include "WriteTransaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -97,32 +96,6 @@ double likeOnlyMilliseconds(const QSqlDatabase& db, const QString& text) {
     return clock.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-// The search SQL with its patterns written in, as the sqlite3 shell would run it.
-QString literalSearchSql(const QString& text) {
-    QString sql = InvoiceSearch::sqlLines().join('\n');
-    const QString quoted = "'" + QString(InvoiceSearch::pattern(text)).replace("'", "''") + "'";
-    for (const QString& name : InvoiceSearch::parameterNames())
-        sql.replace(QRegularExpression(":" + name + "\\b"), quoted);
-    return sql;
-}
-
-double shellMilliseconds(const QString& file, const QString& sql) {
-    QProcess shell;
-    shell.start("sqlite3", {file});
-    shell.write((".output /dev/null\n.timer on\n" + sql + ";\n").toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    const QString report = QString::fromUtf8(shell.readAllStandardOutput());
-    const QRegularExpression real("Run Time: real ([0-9.]+)");
-    const auto match = real.match(report);
-    return match.hasMatch() ? match.captured(1).toDouble() * 1000 : -1;
-}
-
 struct Background {
     double allReadMs = 0;      // keystroke to the last row read
     double longestSliceMs = 0; // longest the event loop was busy with one chunk
@@ -138,11 +111,6 @@ Background readInBackground(RowSet& rows, QElapsedTimer& sinceKeystroke) {
     }
     b.allReadMs = sinceKeystroke.nsecsElapsed() / 1e6;
     return b;
-}
-
-QString medianAndWorst(const QList<double>& values) {
-    return "median " + QString::number(median(values), 'f', 1) + " ms, worst " +
-           QString::number(*std::max_element(values.begin(), values.end()), 'f', 1) + " ms";
 }
 
 // Typing with the first rows read at open and the rest from the event loop.
