@@ -189,17 +189,28 @@ struct RowSet::Private {
             if (keys[i] != NoKey && !cache.contains(keys[i]))
                 wanted << keys[i];
         const QString marks = QStringLiteral("?,").repeated(wanted.size()).chopped(1);
-        QSqlQuery query = SqlCommand::run(
-            db, pagePrefix + QStringLiteral(" WHERE %1 IN (%2)").arg(keyName(), marks), wanted);
-        QVector<ColumnType> types(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            types[i] = columns[i].type;
-        while (query.next()) {
-            QVector<QVariant> values;
-            values.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i)
-                values.append(ValueCodec::fromStorage(query.value(i), types[i]));
-            cache.insert(query.value(key).toLongLong(), std::move(values));
+        // Views ask for rows while they paint: a failure here must not end the program. The
+        // rows not read show empty, and a value of the wrong type shows as it is stored.
+        try {
+            QSqlQuery query = SqlCommand::run(
+                db, pagePrefix + QStringLiteral(" WHERE %1 IN (%2)").arg(keyName(), marks), wanted);
+            while (query.next()) {
+                QVector<QVariant> values;
+                values.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    values.append(readable(query.value(i), columns[i].type));
+                cache.insert(query.value(key).toLongLong(), std::move(values));
+            }
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+
+    static QVariant readable(const QVariant& stored, ColumnType type) {
+        try {
+            return ValueCodec::fromStorage(stored, type);
+        } catch (const DbError&) {
+            return stored.toString();
         }
     }
 

@@ -98,7 +98,8 @@ private slots:
         QSignalSpy appended(&rs, &RowSet::rowsAppended);
         QSignalSpy changed(&rs, &RowSet::dataChanged);
         rs.open();
-        QVERIFY(rs.rowCount() >= std::min(firstRows, full.rowCount()));
+        const int readAtOpen = rs.rowCount();
+        QVERIFY(readAtOpen >= std::min(firstRows, full.rowCount()));
         QCOMPARE(changed.count(), 1);
         QTRY_VERIFY(!rs.isFetching());
 
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(names(rs), names(full));
         QCOMPARE(rs.currentRow(), full.isEmpty() ? -1 : 0);
         QCOMPARE(changed.count(), 1); // background rows leave the current row alone
-        int next = std::min(firstRows, full.rowCount());
+        int next = readAtOpen;
         for (const QList<QVariant>& args : appended) {
             QCOMPARE(args[0].toInt(), next);
             next = args[1].toInt() + 1;
@@ -140,6 +141,18 @@ private slots:
         rs.reload();
         QVERIFY(!rs.isFetching());
         QCOMPARE(rs.rowCount(), Invoices);
+    }
+
+    // Rows are read while a grid paints them: a value of the wrong type shows as stored
+    // instead of ending the program.
+    void unreadableValueShowsAsStored() {
+        SqlCommand::execute(conn(), "update title set 小写金额 = '95301.5d' where cid = 7");
+        RowSet rs(conn(), ListSql);
+        rs.setIncrementalFetch(FirstRows);
+        rs.open();
+        rs.fetchAll();
+        QCOMPARE(rs.value(Invoices - 7, "小写金额").toString(), QString("95301.5d"));
+        QCOMPARE(rs.value(Invoices - 7, "cid").toLongLong(), 7);
     }
 
     void closeDropsTheRead() {
