@@ -57,9 +57,9 @@ QString generationSql(int invoices) {
     const QString trade =
         pick.arg("贸易科技电子机械化工建材食品纺织物流印刷").arg(2).arg("(i * 13) % 10");
     const QString person = pick.arg("王芳李伟张敏刘洋陈静杨磊赵军黄丽").arg(2).arg("(i * 3) % 8");
-    return drops + QStringLiteral(R"(PRAGMA user_version = %2;
+    return drops + QStringLiteral(R"(PRAGMA user_version = @VERSION@;
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @N@)
 INSERT INTO title (cid, 发票号码, 开票日期, 中文日期, 检验码, 密码1, 密码7, 位数, 购货单位名称,
   购货纳税人识别号, 购货单位地址, 购货单位银行, 销货单位名称, 销货纳税人识别号, 销货单位地址,
   销货单位银行, 备注, 收款人, 复核, 开票人, 大写金额, 小写金额, 是否收款, 含税单价)
@@ -67,23 +67,26 @@ SELECT i, printf('%08d', (i * 7919) % 100000000), date('2006-01-01', '+' || (i /
   strftime('%Y年%m月%d日', date('2006-01-01', '+' || (i / 140) || ' days')),
   printf('%020d', i * 104729), printf('%036d', i * 15485863), printf('%08d', (i * 7919) % 100000000),
   CASE WHEN i % 3 = 0 THEN '84位' ELSE '108位' END,
-  %3 || %4 || '有限公司' || (i % 5000), '91' || printf('%016d', i * 31),
-  %3 || '市' || %4 || '路' || (i % 999) || '号 0' || printf('%010d', i * 17),
-  %3 || '分行工商银行 ' || printf('%019d', i * 101), '示例销货单位' || (i % 50) || '有限公司',
+  @CITY@ || @TRADE@ || '有限公司' || (i % 5000), '91' || printf('%016d', i * 31),
+  @CITY@ || '市' || @TRADE@ || '路' || (i % 999) || '号 0' || printf('%010d', i * 17),
+  @CITY@ || '分行工商银行 ' || printf('%019d', i * 101), '示例销货单位' || (i % 50) || '有限公司',
   '913301' || printf('%012d', i % 50), '杭州市某路8号 0571-88888888', '建设银行 6222000011112222',
-  CASE WHEN i % 10 = 0 THEN '加急 Urgent' END, %5, '李伟', '张敏', '贰佰叁拾肆圆整',
+  CASE WHEN i % 10 = 0 THEN '加急 Urgent' END, @PERSON@, '李伟', '张敏', '贰佰叁拾肆圆整',
   printf('%d.%02d', (i * 37) % 100000, i % 100), i % 2, 0
 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @N@),
   k(j) AS (VALUES (1), (2), (3), (4), (5))
 INSERT INTO detail (cid, 货物应税名称, 规格型号, 单位, 数量, 单价, 金额, 税率, 税额)
 SELECT i, '货物' || j, '型号' || (i % 7), '个', j, 10.5, 10.5 * j, 13, 1.37 * j FROM n, k;
 COMMIT;
 PRAGMA wal_checkpoint(TRUNCATE);
 )")
-                       .arg(invoices)
-                       .arg(Migrations::latestVersion() - 1)
-                       .arg(city, trade, person);
+                       // printf's own "%08d" would read as arg() markers: named ones instead.
+                       .replace("@N@", QString::number(invoices))
+                       .replace("@VERSION@", QString::number(Migrations::latestVersion() - 1))
+                       .replace("@CITY@", city)
+                       .replace("@TRADE@", trade)
+                       .replace("@PERSON@", person);
 }
 
 qint64 invoiceCount(const QString& folder) {
