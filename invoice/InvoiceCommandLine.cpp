@@ -76,6 +76,15 @@ int capitals(const QStringList& amounts, QTextStream& out, QTextStream& err) {
             err << QStringLiteral("“%1”不是数字。").arg(text) << Qt::endl;
             return 1;
         }
+        // The spelling keeps sixteen digits of yuan; the window keeps that rule, but here the
+        // user asked for this amount and must not get another one's text.
+        if (std::fabs(value) >= 1e16) {
+            err << QStringLiteral("金额“%1”太大：中文大写只能写出 16 位整数，"
+                                  "更高的位数会被舍去，所以不输出。")
+                       .arg(text)
+                << Qt::endl;
+            return 1;
+        }
         values << value;
     }
     for (double value : values)

@@ -288,9 +288,6 @@ struct RowSet::Private {
 
     void readRows(QSqlQuery& query) {
         const int n = columns.size();
-        QVector<ColumnType> types(n);
-        for (int i = 0; i < n; ++i)
-            types[i] = columns[i].type;
         for (;;) {
             if (!query.next()) {
                 // A read that breaks off must not pass for the end of the list.
@@ -302,7 +299,8 @@ struct RowSet::Private {
             QVector<QVariant> row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
-                row.append(ValueCodec::fromStorage(query.value(i), types[i]));
+                row.append(readCell(query.value(i), i, key >= 0 ? query.value(key) : QVariant(),
+                                    int(rows.size())));
             rows.append(std::move(row));
         }
     }
@@ -391,6 +389,23 @@ struct RowSet::Private {
         return QStringLiteral("%1 %2, %3 %4")
             .arg(term, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), keyName(),
                  descending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    }
+
+    // One stored value typed by its column; a value that does not fit (a file changed by hand,
+    // an amount beyond the money range) names its column and row instead of passing on wrong.
+    QVariant readCell(const QVariant& stored, int column, const QVariant& keyValue, int row) const {
+        try {
+            return ValueCodec::fromStorage(stored, columns[column].type);
+        } catch (const DbError& e) {
+            const QString where =
+                key >= 0 && column != key && !isNull(keyValue)
+                    ? QStringLiteral("%1 为 %2 的记录").arg(columns[key].name, keyValue.toString())
+                    : QStringLiteral("第 %1 行").arg(row + 1);
+            const QString inTable =
+                table.isEmpty() ? QString() : QStringLiteral("表 %1 ").arg(table);
+            throw DbError(QStringLiteral("%1（%2字段 %3，%4）")
+                              .arg(e.message(), inTable, columns[column].name, where));
+        }
     }
 
     // Takes the keys read meanwhile; `wait` milliseconds for them first (-1: until some come).
@@ -571,7 +586,7 @@ struct RowSet::Private {
             return;
         bool changed = false;
         for (int j = 0; j < at.size(); ++j) {
-            const QVariant v = ValueCodec::fromStorage(query.value(j), columns[at[j]].type);
+            const QVariant v = readCell(query.value(j), at[j], row(current)[key], current);
             QVariant& cell = row(current)[at[j]];
             if (isNull(v) != isNull(cell) || v != cell) {
                 cell = v;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,11 +53,21 @@ QString asText(const QVariant& v) {
 std::optional<Currency> asCurrency(const QVariant& v) {
     if (isCurrency(v))
         return v.value<Currency>();
-    if (isWhole(v))
-        return Currency::fromUnits(v.toLongLong() * Currency::Scale);
-    if (v.typeId() == QMetaType::Double)
-        return std::isfinite(v.toDouble()) ? std::optional(Currency::fromDouble(v.toDouble()))
-                                           : std::nullopt;
+    if (isWhole(v)) {
+        const qint64 yuan = v.toLongLong();
+        constexpr qint64 limit = std::numeric_limits<qint64>::max() / Currency::Scale;
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(limit))
+            return std::nullopt;
+        return yuan > limit || yuan < -limit
+                   ? std::nullopt
+                   : std::optional(Currency::fromUnits(yuan * Currency::Scale));
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double yuan = v.toDouble();
+        return std::isfinite(yuan) && std::fabs(yuan) < 9.2e14
+                   ? std::optional(Currency::fromDouble(yuan))
+                   : std::nullopt;
+    }
     return Currency::parse(v.toString());
 }
 
@@ -145,7 +156,11 @@ QVariant ValueCodec::fromStorage(const QVariant& stored, ColumnType type) {
                    : QVariant(stored.toString());
     }
     if (!v.isValid())
-        throw DbError(QStringLiteral("数据库中的值“%1”无法按字段类型读取").arg(stored.toString()));
+        throw DbError(
+            type == ColumnType::Currency
+                ? QStringLiteral("数据库中的金额“%1”超出金额的范围或不是数字，无法读取")
+                      .arg(stored.toString())
+                : QStringLiteral("数据库中的值“%1”无法按字段类型读取").arg(stored.toString()));
     return v;
 }
 

@@ -1,5 +1,5 @@
-#include "Currency.h"
 #include "InvoiceCommandLine.h"
+#include "Currency.h"
 #include "InvoiceFixture.h"
 
 #include <QTest>
@@ -30,6 +30,8 @@ void InvoiceCommandLineTest::capitalsRefusesNonNumbers_data() {
     QTest::newRow("word") << QStringList{"1", "abc"} << QStringLiteral("abc");
     QTest::newRow("comma decimal") << QStringList{"1,5"} << QStringLiteral("1,5");
     QTest::newRow("infinity") << QStringList{"inf"} << QStringLiteral("inf");
+    QTest::newRow("beyond sixteen digits")
+        << QStringList{"1", "10000000000000000"} << QStringLiteral("舍去");
     QTest::newRow("none") << QStringList{} << QStringLiteral("capitals");
 }
 

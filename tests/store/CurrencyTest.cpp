@@ -1,5 +1,6 @@
 #include "Currency.h"
 #include "DbError.h"
+#include "ValueCodec.h"
 
 #include <QTest>
 #include <limits>
@@ -91,6 +92,33 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  Currency::fromDouble(std::numeric_limits<double>::infinity()));
         QVERIFY_THROWS_EXCEPTION(DbError, Currency::fromDouble(1e16));
+    }
+
+    // Stored amounts as the engine hands them back: whole numbers, reals and text.
+    void storedAmountsAtTheEdgeOfTheRange_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("fits");
+        const qint64 largest = std::numeric_limits<qint64>::max() / Currency::Scale;
+        QTest::newRow("largest whole") << QVariant(largest) << true;
+        QTest::newRow("smallest whole") << QVariant(-largest) << true;
+        QTest::newRow("one above") << QVariant(largest + 1) << false;
+        QTest::newRow("one below") << QVariant(-largest - 1) << false;
+        QTest::newRow("10^15 whole") << QVariant(qint64(1'000'000'000'000'000)) << false;
+        QTest::newRow("10^15 real") << QVariant(1e15) << false;
+        QTest::newRow("10^15 text") << QVariant(QStringLiteral("1000000000000000")) << false;
+        QTest::newRow("unsigned beyond") << QVariant(quint64(1) << 63) << false;
+    }
+
+    void storedAmountsAtTheEdgeOfTheRange() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, fits);
+        if (fits)
+            QCOMPARE(
+                ValueCodec::fromStorage(stored, ColumnType::Currency).value<Currency>().units(),
+                stored.toLongLong() * Currency::Scale);
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     ValueCodec::fromStorage(stored, ColumnType::Currency));
     }
 };
 
