@@ -1,11 +1,10 @@
 #include "InvoiceFields.h"
 
 #include "DbError.h"
+#include "PictureFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QRegularExpression>
 
 namespace {
@@ -29,14 +28,7 @@ QByteArray readPicture(const QString& path) {
     if (!PictureFormats.contains(extension))
         throw DbError(QStringLiteral("背景图片“%1”的扩展名“.%2”不是已知的图片格式。")
                           .arg(shown, QFileInfo(path).suffix()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("无法打开背景图片“%1”：%2").arg(shown, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (QImage::fromData(data, PictureFormats.value(extension).constData()).isNull())
-        throw DbError(QStringLiteral("无法读取背景图片“%1”：文件内容不是有效的 .%2 图片。")
-                          .arg(shown, extension));
-    return data;
+    return PictureFile::read(path, PictureFormats.value(extension));
 }
 
 } // namespace
