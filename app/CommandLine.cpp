@@ -15,6 +15,7 @@
 #include "PrintLayout.h"
 #include "ReportCommand.h"
 #include "SalesList.h"
+#include "SafeOutputFile.h"
 #include "SampleInvoice.h"
 
 #include <QCoreApplication>
@@ -34,16 +35,25 @@ struct Parsed {
     QString error;
 };
 
+// Options before the command that take a value.
+const std::map<QString, QString Parsed::*>& globalOptions() {
+    static const std::map<QString, QString Parsed::*> table = {
+        {QStringLiteral("--data-dir"), &Parsed::dataDir},
+    };
+    return table;
+}
+
 Parsed parse(const QStringList& arguments) {
     Parsed p;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (p.command.isEmpty() && a == u"--data-dir") {
-            if (i + 1 >= arguments.size()) {
-                p.error = QStringLiteral("--data-dir 需要一个文件夹");
+        const auto option = p.command.isEmpty() ? globalOptions().find(a) : globalOptions().end();
+        if (option != globalOptions().end()) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                p.error = QStringLiteral("%1 后面需要一个值（用法见 fapiao --help）").arg(a);
                 return p;
             }
-            p.dataDir = arguments[++i];
+            p.*(option->second) = arguments[++i];
         } else if (p.command.isEmpty()) {
             p.command = a;
         } else {
@@ -57,6 +67,7 @@ using Command =
     std::function<int(const Parsed&, const QString& folder, QTextStream&, QTextStream&)>;
 
 int init(const Parsed&, const QString& folder, QTextStream& out, QTextStream&) {
+    DataFolder::create(folder);
     Database db(folder);
     DefaultLayouts::ensure(folder);
     out << QStringLiteral("数据文件夹已就绪：%1\n").arg(QDir::toNativeSeparators(folder));
@@ -64,7 +75,7 @@ int init(const Parsed&, const QString& folder, QTextStream& out, QTextStream&) {
 }
 
 int check(const Parsed&, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ExistingOnly);
+    Database db(folder, Database::Creation::ReadOnly);
     const QStringList faults = db.check();
     for (const QString& f : faults)
         err << f << '\n';
@@ -74,7 +85,8 @@ int check(const Parsed&, const QString& folder, QTextStream& out, QTextStream& e
 }
 
 int list(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ExistingOnly);
+    Database db(folder, Database::Creation::ReadOnly);
+    db.requireCurrentSchema();
     return InvoiceCommandLine::list(db.connection(), p.rest, out, err);
 }
 
@@ -126,8 +138,8 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
         out << QStringLiteral("已输出：%1\n").arg(pdf);
         return 0;
     }
-    Database db(folder, Database::Creation::ExistingOnly);
-    DefaultLayouts::ensure(folder);
+    Database db(folder, Database::Creation::ReadOnly);
+    db.requireCurrentSchema();
     if (search) {
         const QList<qint64> cids =
             InvoiceBatchPrint::cidsOfSearch(db.connection(), opts.value("search"));
@@ -215,7 +227,8 @@ QString usage() {
 }
 
 bool wantsCommand(const QStringList& arguments) {
-    return !parse(arguments).command.isEmpty();
+    const Parsed p = parse(arguments);
+    return !p.command.isEmpty() || !p.error.isEmpty();
 }
 
 QString dataDirOption(const QStringList& arguments) {
@@ -245,7 +258,10 @@ int run(const QStringList& arguments, const QString& programFolder, QTextStream&
         return 2;
     }
     try {
-        return it->second(p, DataFolder::resolve(programFolder, p.dataDir), out, err);
+        const QString folder = DataFolder::resolve(programFolder, p.dataDir);
+        // Before any command writes a file: none may replace the data folder's own files.
+        SafeOutputFile::protectDataFolder(folder);
+        return it->second(p, folder, out, err);
     } catch (const DbError& e) {
         err << e.message() << '\n';
         return 1;

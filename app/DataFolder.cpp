@@ -1,14 +1,16 @@
 #include "DataFolder.h"
 
+#include "DbError.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace DataFolder {
 
 bool isWritableFolder(const QString& folder) {
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
-    return probe.open();
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
 }
 
 QString resolve(const QString& programFolder, const QString& override) {
@@ -17,8 +19,20 @@ QString resolve(const QString& programFolder, const QString& override) {
         folder = isWritableFolder(programFolder)
                      ? programFolder
                      : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
     return QDir(folder).absolutePath();
+}
+
+// Each folder made here is private to the user: it will hold the invoices and the users' data.
+void create(const QString& folder) {
+    QStringList missing;
+    for (QDir dir(folder); !dir.exists() && !dir.isRoot();
+         dir.setPath(QFileInfo(dir.path()).path()))
+        missing.prepend(dir.path());
+    for (const QString& path : missing)
+        if (!QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+            !QFileInfo(path).isDir())
+            throw DbError(
+                QStringLiteral("无法建立数据文件夹 %1。").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace DataFolder

@@ -7,8 +7,6 @@
 #include "PrintStaging.h"
 #include "ReportRenderer.h"
 
-#include <QFile>
-
 int BatchPrint::run(const QString& layoutPath, int count, const Source& source, const Sink& sink,
                     const Progress& progress) {
     ReportLayout base;
@@ -41,18 +39,13 @@ int BatchPrint::run(const QString& layoutPath, int count, const Source& source, 
 
 int BatchPrint::toPdf(const QString& layoutPath, int count, const Source& source,
                       const QString& pdfPath, const Progress& progress) {
-    int printed = 0;
-    try {
-        PdfOutput pdf(pdfPath);
-        printed = run(
-            layoutPath, count, source,
-            [&](const QList<RenderedPage>& pages) { pdf.addPages(pages); }, progress);
+    // The file appears only with every invoice in it: an error or a cancel leaves the target as
+    // it was (never removed, it may be an earlier file of the user's).
+    PdfOutput pdf(pdfPath);
+    const int printed = run(
+        layoutPath, count, source, [&](const QList<RenderedPage>& pages) { pdf.addPages(pages); },
+        progress);
+    if (printed == count)
         pdf.finish();
-    } catch (const DbError&) {
-        QFile::remove(pdfPath);
-        throw;
-    }
-    if (printed < count)
-        QFile::remove(pdfPath);
     return printed;
 }

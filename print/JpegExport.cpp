@@ -2,11 +2,14 @@
 
 #include "DbError.h"
 #include "PagePainter.h"
+#include "SafeOutputFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,15 +39,23 @@ QImage JpegExport::pageImage(const RenderedPage& page, int dpi) {
 
 QStringList JpegExport::write(const QList<RenderedPage>& pages, const QString& path, int dpi,
                               int quality) {
+    if (pages.isEmpty())
+        throw DbError(QStringLiteral("图片文件“%1”没有输出：没有可输出的页面。")
+                          .arg(QDir::toNativeSeparators(path)));
+    // Every page is complete before the first takes its place, so a failure leaves none.
+    std::vector<std::unique_ptr<SafeOutputFile>> files;
     QStringList written;
     for (int i = 0; i < pages.size(); ++i) {
         const QString file = pagePath(path, i + 1, pages.size());
-        QImageWriter writer(file, "jpeg");
+        files.push_back(std::make_unique<SafeOutputFile>(file));
+        QImageWriter writer(&files.back()->device(), "jpeg");
         writer.setQuality(quality);
         if (!writer.write(pageImage(pages.at(i), dpi)))
             throw DbError(QStringLiteral("无法写入图片文件“%1”：%2")
                               .arg(QDir::toNativeSeparators(file), writer.errorString()));
         written << file;
     }
+    for (const auto& file : files)
+        file->commit();
     return written;
 }

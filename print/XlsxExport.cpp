@@ -1,9 +1,12 @@
 #include "XlsxExport.h"
 
 #include "DbError.h"
+#include "SafeOutputFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -58,8 +61,8 @@ double rowHeightPt(double mm) {
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path) : path_(path) {
-        book_ = workbook_new(QDir::toNativeSeparators(path).toUtf8().constData());
+    Workbook(const QString& file, const QString& target) : path_(target) {
+        book_ = workbook_new(QDir::toNativeSeparators(file).toUtf8().constData());
         if (!book_)
             fail(QStringLiteral("无法创建文件"));
         sheet_ = workbook_add_worksheet(book_, "发票");
@@ -187,5 +190,20 @@ private:
 } // namespace
 
 void XlsxExport::write(const QList<RenderedPage>& pages, const QString& path) {
-    Workbook(path).write(pages);
+    if (pages.isEmpty())
+        throw DbError(QStringLiteral("Excel 文件“%1”没有输出：没有可输出的页面。")
+                          .arg(QDir::toNativeSeparators(path)));
+    SafeOutputFile out(path);
+    // The library writes only to a named file: build the workbook in a private folder, then
+    // copy it into the output file.
+    QTemporaryDir work;
+    const QString built = work.filePath(QStringLiteral("workbook.xlsx"));
+    Workbook(built, path).write(pages);
+    QFile file(built);
+    if (!work.isValid() || !file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法写入 Excel 文件“%1”：临时文件无法建立。")
+                          .arg(QDir::toNativeSeparators(path)));
+    while (!file.atEnd())
+        out.device().write(file.read(1 << 20));
+    out.commit();
 }

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Migrations.h"
 #include "PinyinCollation.h"
+#include "SafeOutputFile.h"
 #include "SchemaDefinition.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -78,23 +80,45 @@ void Database::fail(const QString& message) {
 void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Creation creation) {
     filePath_ = settings.databaseName;
     const QString shown = QDir::toNativeSeparators(filePath_);
-    const QFileInfo info(filePath_);
-    if (!info.absoluteDir().exists())
-        throw DbError(QStringLiteral("数据库文件夹 %1 不存在。")
-                          .arg(QDir::toNativeSeparators(info.absolutePath())));
+    const QString folder = QFileInfo(filePath_).absolutePath();
+    const QString folderProblem = DatabaseFile::folderProblem(folder);
+    if (!folderProblem.isEmpty())
+        throw DbError(folderProblem);
+    SafeOutputFile::protectDataFolder(folder);
     const DatabaseFile::Kind kind = DatabaseFile::classify(filePath_);
     const QString problem = DatabaseFile::problem(kind, filePath_);
     if (!problem.isEmpty())
         throw DbError(problem);
-    if (kind == DatabaseFile::Kind::Missing && creation == Creation::ExistingOnly)
+    if (kind == DatabaseFile::Kind::Missing && creation != Creation::CreateIfMissing)
         throw DbError(QStringLiteral("数据库文件 %1 不存在。").arg(shown));
+    if (kind == DatabaseFile::Kind::Empty && creation == Creation::ReadOnly)
+        throw DbError(QStringLiteral("数据库文件 %1 是空文件，还没有建立数据表。"
+                                     "请先运行 fapiao init 或打开程序窗口。")
+                          .arg(shown));
+    readOnly_ = !DatabaseFile::isWritable(filePath_);
+    if (readOnly_ && kind != DatabaseFile::Kind::SQLite)
+        throw DbError(QStringLiteral("没有写入数据文件夹 %1 的权限，无法建立数据库文件。")
+                          .arg(QDir::toNativeSeparators(folder)));
+    if (kind == DatabaseFile::Kind::Missing)
+        DatabaseFile::createPrivate(filePath_);
 
     connectionName_ = nextConnectionName();
     QString openError;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connectionName_);
         db.setDatabaseName(filePath_);
-        db.setConnectOptions(settings.connectOptions);
+        QString options = settings.connectOptions;
+        if (readOnly_) {
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+            // The engine cannot make its shared-memory file in a folder we may not write; with
+            // no journal pending, the file is read as it stands.
+            if (!QFileInfo::exists(filePath_ + QStringLiteral("-wal"))) {
+                options += QStringLiteral(";QSQLITE_OPEN_URI");
+                db.setDatabaseName(QUrl::fromLocalFile(filePath_).toString(QUrl::FullyEncoded) +
+                                   QStringLiteral("?immutable=1"));
+            }
+        }
+        db.setConnectOptions(options);
         if (!db.open())
             openError = db.lastError().text();
     }
@@ -102,12 +126,43 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
         fail(QStringLiteral("数据库文件 %1 无法打开：%2").arg(shown, openError));
     try {
         verifyOurs();
-        configure();
-        migrate();
-        markOpen();
+        // Read-only connections sort and compare with the list indexes' collation too.
+        PinyinCollation::install(connection());
+        if (creation != Creation::ReadOnly)
+            prepareForWriting();
     } catch (const DbError& e) {
         fail(e.message());
     }
+}
+
+void Database::prepareForWriting() {
+    if (!readOnly_) {
+        configure();
+        migrate();
+        markOpen();
+    } else if (needsUpgrade()) {
+        throw DbError(upgradeMessage() + QStringLiteral("但没有写入数据文件夹的权限，无法升级。"));
+    }
+}
+
+bool Database::isReadOnly() const {
+    return readOnly_;
+}
+
+bool Database::needsUpgrade() const {
+    return schemaVersion() < Migrations::latestVersion();
+}
+
+QString Database::upgradeMessage() const {
+    return QStringLiteral("数据库文件 %1 需要升级（版本 %2，本程序需要版本 %3）。")
+        .arg(QDir::toNativeSeparators(filePath_))
+        .arg(schemaVersion())
+        .arg(Migrations::latestVersion());
+}
+
+void Database::requireCurrentSchema() const {
+    if (needsUpgrade())
+        throw DbError(upgradeMessage() + QStringLiteral("请先运行 fapiao init 或打开程序窗口。"));
 }
 
 // Reads only the header and the schema, never every page (that is check()'s work), so opening
@@ -116,17 +171,21 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
 void Database::verifyOurs() {
     const QString shown = QDir::toNativeSeparators(filePath_);
     const QSqlDatabase db = connection();
+    const DbError damaged(QStringLiteral("数据库文件 %1 已损坏，或不是本程序的数据库文件。"
+                                         "文件没有被改动。")
+                              .arg(shown));
+    // A lock or a permission problem has its own words; only what is left is damage.
+    QSqlQuery schema(db);
+    if (!schema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString access = SqlCommand::accessProblem(db, schema.lastError());
+        throw access.isEmpty() ? damaged : DbError(access);
+    }
+    schema.finish();
     int version = 0;
-    QStringList tables;
     try {
         version = Migrations::version(db);
-        QSqlQuery schema = SqlCommand::run(db, QStringLiteral("SELECT name FROM sqlite_master"));
-        while (schema.next())
-            tables << schema.value(0).toString();
     } catch (const DbError&) {
-        throw DbError(QStringLiteral("数据库文件 %1 已损坏，或不是本程序的数据库文件。"
-                                     "文件没有被改动。")
-                          .arg(shown));
+        throw damaged;
     }
     if (version > Migrations::latestVersion())
         throw DbError(QStringLiteral("数据库文件 %1 由较新版本的程序建立（版本 %2），"
@@ -147,7 +206,6 @@ void Database::configure() {
     SqlCommand::run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Freed pages are zeroed, so an old plain-text password replaced by its hash is gone.
     SqlCommand::run(db, QStringLiteral("PRAGMA secure_delete = ON"));
-    PinyinCollation::install(db);
 }
 
 void Database::migrate() {
@@ -255,7 +313,12 @@ QStringList Database::structureFaults() const {
     const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
     QStringList faults;
     const int version = schemaVersion();
-    if (version != Migrations::latestVersion())
+    if (version < Migrations::latestVersion())
+        faults << file + QStringLiteral("需要升级：数据库版本为 %1，本程序需要版本 %2"
+                                        "（运行 fapiao init 或打开程序窗口即可升级）")
+                             .arg(version)
+                             .arg(Migrations::latestVersion());
+    else if (version != Migrations::latestVersion())
         faults << file + QStringLiteral("数据库版本为 %1，本程序需要版本 %2")
                              .arg(version)
                              .arg(Migrations::latestVersion());

@@ -11,13 +11,16 @@
 // The open database file kolu.mdb. Opening checks that the file is ours before anything is
 // written: an Access file, another program's file, a folder or an unreadable file gives a
 // DbError naming the file, and the file stays untouched. A missing file is created with every
-// table; an older file is brought up to the current schema version.
+// table (readable by its owner only); an older file is brought up to the current schema version.
+// A file or folder this user may not write is opened read-only: reading works, writes fail.
 //
 // Several Database objects (in this or other processes) may use the same file at once: each
 // waits up to ten seconds for another's write to finish.
 class Database {
 public:
-    enum class Creation { CreateIfMissing, ExistingOnly };
+    // ReadOnly: an existing file only looked at; nothing is created, configured or upgraded,
+    // so the schema may be older than the program's (see needsUpgrade).
+    enum class Creation { CreateIfMissing, ExistingOnly, ReadOnly };
 
     explicit Database(const QString& dataFolder, Creation creation = Creation::CreateIfMissing);
     explicit Database(const ConnectionDescription& description,
@@ -30,6 +33,11 @@ public:
     QSqlDatabase connection() const;
     QString filePath() const;
     int schemaVersion() const;
+    // True when this user may not write the file or its folder.
+    bool isReadOnly() const;
+    bool needsUpgrade() const;
+    // Throws DbError telling how to upgrade an older file.
+    void requireCurrentSchema() const;
 
     // Runs `work` in one write transaction: committed when it returns, rolled back when it
     // throws (the exception goes on to the caller).
@@ -56,6 +64,8 @@ public:
 private:
     void openSqlite(const ConnectionDescription::SqlSettings& settings, Creation creation);
     void verifyOurs();
+    void prepareForWriting();
+    QString upgradeMessage() const;
     void configure();
     void migrate();
     void markOpen();
@@ -66,4 +76,5 @@ private:
     QString filePath_;
     qint64 session_ = 0;         // our row in open_session; 0 when it could not be written
     qint64 earlierSessions_ = 0; // rows found there at open
+    bool readOnly_ = false;
 };

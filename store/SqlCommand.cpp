@@ -4,16 +4,47 @@
 #include "SqlDialect.h"
 #include "ValueCodec.h"
 
+#include <QDir>
 #include <QSqlError>
+#include <QUrl>
 
 namespace {
 
+// SQLite's result codes for a file held by another connection, and for one we may not write.
+constexpr int Busy = 5;
+constexpr int Locked = 6;
+constexpr int ReadOnly = 8;
+
 DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) {
-    const QString reason = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-    return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2").arg(reason.trimmed(), sql));
+    const QSqlError error = q.lastError().isValid() ? q.lastError() : db.lastError();
+    const QString access = SqlCommand::accessProblem(db, error);
+    if (!access.isEmpty())
+        return DbError(access);
+    return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2").arg(error.text().trimmed(), sql));
 }
 
 } // namespace
+
+QString SqlCommand::accessProblem(const QSqlDatabase& db, const QSqlError& error) {
+    if (db.driverName() != u"QSQLITE")
+        return {};
+    const QUrl uri(db.databaseName());
+    const QString file =
+        QDir::toNativeSeparators(uri.isLocalFile() ? uri.toLocalFile() : db.databaseName());
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case Busy:
+    case Locked:
+        return QStringLiteral("数据库正被其他程序使用，等了 10 秒仍未让出。"
+                              "请稍后再试，或关闭正在使用 %1 的其他程序。")
+            .arg(file);
+    case ReadOnly:
+        return QStringLiteral("数据库是只读打开的（没有写入 %1 或其文件夹的权限），"
+                              "修改不能保存。")
+            .arg(file);
+    default:
+        return {};
+    }
+}
 
 QVariantList SqlCommand::bindValues(const QSqlDatabase& db, const QStringList& names,
                                     const QVariantHash& params) {

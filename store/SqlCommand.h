@@ -6,6 +6,8 @@
 #include <QVariant>
 
 // Runs statements outside a row set: the fills and clean-ups of reports, schema steps.
+class QSqlError;
+
 class SqlCommand {
 public:
     // One statement in the Jet dialect with named parameters (":name", looked up without regard
@@ -17,6 +19,9 @@ public:
                          const QVariantList& values = {});
     // The values of `params` for the parameter names of a translated statement, in order, as
     // the engine stores them (names compared without regard to case; a missing one is null).
+    // The user's words for an error that comes from access to the file rather than from the
+    // statement: held by another program after the wait, or opened read-only. Empty otherwise.
+    static QString accessProblem(const QSqlDatabase& db, const QSqlError& error);
     static QVariantList bindValues(const QSqlDatabase& db, const QStringList& names,
                                    const QVariantHash& params);
 };

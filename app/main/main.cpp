@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
     ChineseInterface::install(app);
     const QString folder = DataFolder::resolve(QCoreApplication::applicationDirPath(),
                                                CommandLine::dataDirOption(args));
+    try {
+        DataFolder::create(folder);
+    } catch (const DbError&) {
+        // The main window says which folder it cannot open.
+    }
     TForm1 main(folder);
     createWindows(main);
     main.resize(main.screen()->availableGeometry().size()); // for desktops that cannot maximise

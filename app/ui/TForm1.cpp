@@ -113,6 +113,12 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     try {
         cnn_ = std::make_unique<Database>(dataFolder_);
+        if (cnn_->isReadOnly()) {
+            readOnlyNotice_ = QStringLiteral("没有写入数据文件夹 %1 的权限，程序以只读方式打开："
+                                             "可以查看和打印，修改不能保存。")
+                                  .arg(QDir::toNativeSeparators(dataFolder_));
+            setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
+        }
     } catch (const DbError& e) {
         connectionError_ = e.message();
     }
@@ -581,6 +587,8 @@ void TForm1::FormShow() {
         QMessageBox::critical(this, Info, connectionError_);
     if (dbCheckStatus_)
         dbCheckStatus_->start();
+    if (!readOnlyNotice_.isEmpty())
+        QMessageBox::information(this, Info, readOnlyNotice_);
     if (QDialog* login = window(QStringLiteral("TloginForm"))) {
         if (login->exec() != QDialog::Accepted) {
             close();

@@ -60,6 +60,7 @@ public:
     DataGrid* DBGridEh3() const { return DBGridEh3_; }
     QProgressBar* pgb() const { return pgb_; }
     QString connectionError() const { return connectionError_; }
+    QString readOnlyNotice() const { return readOnlyNotice_; }
     InvoiceRegister* invoiceRegister() const { return register_; }
     InvoiceEditor* invoiceEditor() const { return editor_; }
 
@@ -136,6 +137,7 @@ private:
 
     QString dataFolder_;
     QString connectionError_;
+    QString readOnlyNotice_;
     std::unique_ptr<Database> cnn_;
     RowSet* titleqry_ = nullptr;
     RowSet* detailqry_ = nullptr;

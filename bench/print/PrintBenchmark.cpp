@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         PdfOutput pdf(folder + QStringLiteral("/thousand.pdf"));
         for (int n = 1; n <= 1000; ++n)
             pdf.addPages(printEntry(folder, n));
+        pdf.finish();
     }
     const qint64 thousandMs = timer.elapsed();
 

@@ -339,6 +339,21 @@ private slots:
         QVERIFY(QFileInfo(dir_.filePath("invoice.xlsx")).size() > 0);
     }
 
+    // No export kind may replace the database or a layout it was made from.
+    void previewExportsLeaveDataFilesAlone() {
+        recordOpenings();
+        commands_->print(PrintLayout::Overlay108);
+        const ReportPreview preview(opened_.last().layout, PrinterOffsets());
+        for (const QString& name : {QStringLiteral("kolu.mdb"), QStringLiteral("p108.fr3")}) {
+            const QString path = dir_.filePath(name);
+            const QByteArray before = fileBytes(path);
+            QVERIFY_THROWS_EXCEPTION(DbError, preview.exportPdf(path));
+            QVERIFY_THROWS_EXCEPTION(DbError, preview.exportJpeg(path));
+            QVERIFY_THROWS_EXCEPTION(DbError, preview.exportXlsx(path));
+            QCOMPARE(fileBytes(path), before);
+        }
+    }
+
     void previewZoomAndPages() {
         recordOpenings();
         commands_->print(PrintLayout::A4_84);
