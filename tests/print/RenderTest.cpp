@@ -489,6 +489,11 @@ void RenderTest::overlayFrameKeepsClearOfValues() {
 
 namespace {
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 int pdfPageCount(const QString& pdf) {
     QProcess p;
     p.start("pdfinfo", {pdf});
@@ -523,8 +528,10 @@ void RenderTest::batchPrintsOneFileOrNone() {
     QCOMPARE(pdfPageCount(pdf), 3);
     QVERIFY(pdfWords(pdf).size() > 50);
 
+    // A stopped or failed job leaves the earlier complete file as it was.
+    const QByteArray complete = fileBytes(pdf);
     QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf, [](int done, int) { return done < 2; }), 2);
-    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(fileBytes(pdf), complete);
 
     const auto badSecond = [&](int i) {
         InvoicePrintInput input = source(i);
@@ -538,5 +545,8 @@ void RenderTest::batchPrintsOneFileOrNone() {
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(numbers.last()), qPrintable(e.message()));
     }
+    QCOMPARE(fileBytes(pdf), complete);
+    QFile::remove(pdf);
+    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf, [](int done, int) { return done < 2; }), 2);
     QVERIFY(!QFileInfo::exists(pdf));
 }
