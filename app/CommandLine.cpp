@@ -14,8 +14,8 @@
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
 #include "ReportCommand.h"
-#include "SalesList.h"
 #include "SafeOutputFile.h"
+#include "SalesList.h"
 #include "SampleInvoice.h"
 
 #include <QCoreApplication>
