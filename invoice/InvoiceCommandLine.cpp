@@ -55,7 +55,14 @@ void sortList(RowSet& titleqry, const QString& column, bool descending) {
 }
 
 QString cell(const RowSet& titleqry, int row, const QString& column) {
-    QString text = ValueText::display(titleqry.value(row, column));
+    const QVariant value = titleqry.value(row, column);
+    // The list shows an unreadable value as stored; a listing must not pass it on as data.
+    if (value.isValid() && !value.isNull() && value.metaType().id() != titleqry.columnType(column))
+        throw DbError(
+            QStringLiteral("表 title 字段 %1 的值“%2”超出范围或无法读取（cid 为 %3 的记录）。")
+                .arg(column, value.toString(),
+                     titleqry.value(row, QStringLiteral("cid")).toString()));
+    QString text = ValueText::display(value);
     // One invoice per line, one field per tab.
     text.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
     return text;
