@@ -1,0 +1,167 @@
+// The child of the crash test: writes invoices, edits, copies, removals and layout saves through
+// the program's own store code as fast as it can, and reports every commit on standard output
+// the moment it returns. The driver kills it at a random moment and checks what survived.
+//
+// Reports, one per line:
+//   add CID LINES      a new invoice with its lines is committed
+//   grow CID LINES     an invoice has been saved with one more line
+//   removing CID       about to remove CID and its lines (the removal may or may not commit)
+//   layout GEN         the layout file holds generation GEN
+//
+// Every header carries the number of its lines in 备注, so the driver can check invoices whose
+// commit was not reported yet when the kill came.
+
+#include "CrashProtocol.h"
+#include "Database.h"
+#include "DefaultLayouts.h"
+#include "InvoiceWriter.h"
+#include "ReportLayout.h"
+#include "RowSet.h"
+#include "SqlCommand.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+void report(const QByteArray& line) {
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void setLineCount(const QSqlDatabase& db, qint64 cid, int lines) {
+    SqlCommand::execute(
+        db, QStringLiteral("update title set 备注 = :n where cid = :cid"),
+        {{QStringLiteral("n"), QString::number(lines)}, {QStringLiteral("cid"), cid}});
+}
+
+// Appends lines the way the line grid does: a detail row set mastered by the header's cid.
+void appendLines(const QSqlDatabase& db, qint64 cid, int first, int count) {
+    RowSet lines(db, QStringLiteral("select * from detail where cid=:cid"));
+    lines.setParam(QStringLiteral("cid"), cid);
+    lines.open();
+    for (int i = first; i < first + count; ++i) {
+        lines.append();
+        lines.setValue(QStringLiteral("cid"), cid);
+        lines.setValue(QStringLiteral("货物应税名称"), CrashProtocol::lineName(cid, i));
+        lines.setValue(QStringLiteral("数量"), double(i + 1));
+        lines.setValue(QStringLiteral("单价"), 12.5);
+        lines.post();
+    }
+}
+
+int lineCount(const QSqlDatabase& db, qint64 cid) {
+    QSqlQuery q =
+        SqlCommand::run(db, QStringLiteral("select count(*) from detail where cid = ?"), {cid});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A random invoice present in the file, or 0 when there is none.
+qint64 someInvoice(const QSqlDatabase& db) {
+    QSqlQuery q =
+        SqlCommand::run(db, QStringLiteral("select cid from title order by random() limit 1"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+class Writer {
+public:
+    explicit Writer(const QString& folder)
+        : folder_(folder), db_(folder), invoices_(db_.connection()) {
+        DefaultLayouts::ensure(folder);
+        layoutPath_ = QDir(folder).filePath(QStringLiteral("p108.fr3"));
+        layout_.LoadFromFile(layoutPath_);
+        generation_ = CrashProtocol::generation(layout_);
+    }
+
+    void step() {
+        const int choice = int(rng_.bounded(100));
+        if (choice < 50)
+            add();
+        else if (choice < 70)
+            grow();
+        else if (choice < 80)
+            copy();
+        else if (choice < 88)
+            remove();
+        else
+            saveLayout();
+    }
+
+private:
+    void add() {
+        const int count = int(rng_.bounded(1, 9));
+        qint64 cid = 0;
+        db_.writeTransaction([&] {
+            cid = invoices_.addHeader(QStringLiteral("1234"), QDate(2026, 12, 12));
+            appendLines(db_.connection(), cid, 0, count);
+            setLineCount(db_.connection(), cid, count);
+        });
+        report("add " + QByteArray::number(cid) + ' ' + QByteArray::number(count));
+    }
+
+    void grow() {
+        const qint64 cid = someInvoice(db_.connection());
+        if (cid == 0)
+            return;
+        int count = 0;
+        db_.writeTransaction([&] {
+            count = lineCount(db_.connection(), cid);
+            appendLines(db_.connection(), cid, count, 1);
+            setLineCount(db_.connection(), cid, ++count);
+        });
+        report("grow " + QByteArray::number(cid) + ' ' + QByteArray::number(count));
+    }
+
+    void copy() {
+        const qint64 cid = someInvoice(db_.connection());
+        if (cid == 0)
+            return;
+        int count = 0;
+        qint64 newCid = 0;
+        db_.writeTransaction([&] {
+            count = lineCount(db_.connection(), cid);
+            newCid = invoices_.copy(cid, QStringLiteral("5678"));
+        });
+        report("add " + QByteArray::number(newCid) + ' ' + QByteArray::number(count));
+    }
+
+    void remove() {
+        const qint64 cid = someInvoice(db_.connection());
+        if (cid == 0)
+            return;
+        report("removing " + QByteArray::number(cid));
+        invoices_.remove(cid);
+    }
+
+    void saveLayout() {
+        CrashProtocol::setGeneration(layout_, ++generation_);
+        layout_.SaveToFile(layoutPath_);
+        report("layout " + QByteArray::number(generation_));
+    }
+
+    QString folder_;
+    Database db_;
+    InvoiceWriter invoices_;
+    QString layoutPath_;
+    ReportLayout layout_;
+    qint64 generation_ = 0;
+    QRandomGenerator rng_{QRandomGenerator::securelySeeded()};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: crash_writer FOLDER\n", stderr);
+        return 2;
+    }
+    Writer writer(QString::fromLocal8Bit(argv[1]));
+    for (;;)
+        writer.step();
+}
