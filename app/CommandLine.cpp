@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "BackupCommand.h"
 #include "BatchPrint.h"
 #include "CalcCommand.h"
 #include "DataFolder.h"
@@ -184,12 +185,21 @@ int importRows(const Parsed& p, const QString& folder, QTextStream& out, QTextSt
     return ImportCommand::run(db.connection(), p.rest, out, err);
 }
 
+int backup(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    return BackupCommand::backup(folder, p.rest, out, err);
+}
+
+int restore(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    return BackupCommand::restore(folder, p.rest, out, err);
+}
+
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), init},     {QStringLiteral("check"), check},
         {QStringLiteral("list"), list},     {QStringLiteral("print"), print},
         {QStringLiteral("passwd"), passwd}, {QStringLiteral("report"), report},
         {QStringLiteral("calc"), calc},     {QStringLiteral("import"), importRows},
+        {QStringLiteral("backup"), backup}, {QStringLiteral("restore"), restore},
     };
     return table;
 }
@@ -223,7 +233,10 @@ QString usage() {
         "                            含税价与不含税价换算，一行一个结果\n"
         "  import buyers|sellers|goods 文件\n"
         "                            把工作簿(.xls .xlsx .csv)中的购货单位、销货单位或商品\n"
-        "                            加入资料，已有的跳过\n");
+        "                            加入资料，已有的跳过\n"
+
+        "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
+        "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {

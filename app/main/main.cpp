@@ -1,10 +1,13 @@
+#include "BackupActions.h"
 #include "ChineseInterface.h"
 #include "CommandLine.h"
+#include "DataBackup.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
+#include "MessageBoxes.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TSpForm.h"
@@ -19,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
@@ -78,6 +83,25 @@ void createWindows(TForm1& main) {
         main.setWindow(name, window);
 }
 
+// In ~/.config/fapiao/fapiao.conf, apart from the data folder.
+const char* const OfferBackupKey = "backup/offerAtClose";
+
+// Runs once the main window and its connection are gone, then starts the program again.
+void restoreAndRestart(const QString& folder, const QString& file) {
+    try {
+        const QString kept = DataBackup::restore(folder, file);
+        MessageBoxes::inform(
+            nullptr, QStringLiteral("已恢复备份“%1”。").arg(QDir::toNativeSeparators(file)) +
+                         (kept.isEmpty() ? QString()
+                                         : QStringLiteral("\n恢复前的数据保存在：%1")
+                                               .arg(QDir::toNativeSeparators(kept))));
+    } catch (const DbError& e) {
+        MessageBoxes::warn(nullptr, e.message());
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            QCoreApplication::arguments().mid(1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,9 +121,23 @@ int main(int argc, char** argv) {
     } catch (const DbError&) {
         // The main window says which folder it cannot open.
     }
-    TForm1 main(folder);
-    createWindows(main);
-    main.resize(main.screen()->availableGeometry().size()); // for desktops that cannot maximise
-    main.showMaximized();
-    return app.exec();
+    QString restoreFile;
+    int code = 0;
+    {
+        TForm1 main(folder);
+        createWindows(main);
+        BackupActions* backups = main.backupActions();
+        backups->setOfferAtClose(
+            QSettings("fapiao", "fapiao").value(OfferBackupKey, true).toBool());
+        QObject::connect(backups, &BackupActions::offerAtCloseChanged, [](bool on) {
+            QSettings("fapiao", "fapiao").setValue(OfferBackupKey, on);
+        });
+        main.resize(main.screen()->availableGeometry().size()); // for desktops that cannot maximise
+        main.showMaximized();
+        code = app.exec();
+        restoreFile = backups->restoreRequested();
+    }
+    if (!restoreFile.isEmpty())
+        restoreAndRestart(folder, restoreFile);
+    return code;
 }
