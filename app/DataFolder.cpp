@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "DbError.h"
+#include "InstallLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +16,9 @@ bool isWritableFolder(const QString& folder) {
 
 QString resolve(const QString& programFolder, const QString& override) {
     QString folder = override;
+    // An installed program keeps each user's data apart, even when root could write to bin/.
     if (folder.isEmpty())
-        folder = isWritableFolder(programFolder)
+        folder = isWritableFolder(programFolder) && !InstallLayout::isInstalled(programFolder)
                      ? programFolder
                      : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QDir(folder).absolutePath();

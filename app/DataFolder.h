@@ -3,7 +3,8 @@
 #include <QString>
 
 // Where the data files live: the folder given on the command line, else the program's own
-// folder when it is writable, else the per-user application data folder.
+// folder when it is writable and not an installed bin/ folder, else the per-user application
+// data folder.
 namespace DataFolder {
 
 // Only names the folder: commands that look must not leave folders behind.
