@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages fapiao needs, only those that are missing.
+# Installs the Debian packages fapiao needs (and those named as arguments), only the missing.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
@@ -8,7 +8,8 @@ packages=(
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
   adwaita-icon-theme
   zlib1g-dev
-  libsqlite3-dev
+  libsqlite3-dev dpkg-dev
+  "$@" # what a script needs besides, e.g. the fuzzing compiler
 )
 missing=()
 for p in "${packages[@]}"; do

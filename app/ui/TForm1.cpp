@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "BackupActions.h"
 #include "ChineseDate.h"
 #include "DataGrid.h"
 #include "Database.h"
@@ -10,6 +11,7 @@
 #include "DbError.h"
 #include "DbLookupComboBox.h"
 #include "DbRichEdit.h"
+#include "InstallLayout.h"
 #include "InvoiceBatchPrint.h"
 #include "InvoiceEditor.h"
 #include "InvoiceFillIn.h"
@@ -534,6 +536,8 @@ void TForm1::buildToolsMenu() {
     add("N13", QStringLiteral("用户管理"), &TForm1::N13Click);
     add("N15", QStringLiteral("计算器"), &TForm1::N15Click);
     add("N14", QStringLiteral("关于"), &TForm1::N14Click);
+    backupActions_ = new BackupActions(this, dataFolder_, [this] { return cnn_.get(); });
+    backupActions_->addTo(PopupMenu3_);
 }
 
 void TForm1::bindControls() {
@@ -651,6 +655,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (loggedIn_)
+        backupActions_->offerBeforeClosing();
     Timer1_->stop();
     for (const auto& w : std::as_const(windows_))
         if (w)
@@ -706,9 +712,8 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::N12Click() {
-    const QString help =
-        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("help.html"));
-    if (QFileInfo::exists(help))
+    const QString help = InstallLayout::helpDocument(QApplication::applicationDirPath());
+    if (!help.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 

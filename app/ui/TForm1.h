@@ -9,6 +9,7 @@
 #include "NotesPrompt.h"
 #include "PrintStaging.h"
 
+class BackupActions;
 class Database;
 class InvoiceEditor;
 class InvoiceRegister;
@@ -61,6 +62,7 @@ public:
     QProgressBar* pgb() const { return pgb_; }
     QString connectionError() const { return connectionError_; }
     QString readOnlyNotice() const { return readOnlyNotice_; }
+    BackupActions* backupActions() const { return backupActions_; }
     InvoiceRegister* invoiceRegister() const { return register_; }
     InvoiceEditor* invoiceEditor() const { return editor_; }
 
@@ -173,6 +175,7 @@ private:
     QButtonGroup* mmxz_ = nullptr;
     QMenu* PopupMenu1_ = nullptr;
     QMenu* PopupMenu3_ = nullptr;
+    BackupActions* backupActions_ = nullptr;
     QProgressBar* pgb_ = nullptr;
     QLabel* folderLabel_ = nullptr;
     DatabaseCheckStatus* dbCheckStatus_ = nullptr;
