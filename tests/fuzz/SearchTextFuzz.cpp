@@ -23,6 +23,8 @@ struct Fixture {
     std::unique_ptr<Database> db;
     Fixture() {
         db = std::make_unique<Database>(folder.path());
+        // Nothing here needs to survive a crash; waiting for the disk would slow every run.
+        SqlCommand::run(db->connection(), QStringLiteral("PRAGMA synchronous = OFF"));
         SqlCommand::run(db->connection(), QStringLiteral("insert into title (cid) values (1)"));
     }
 };
