@@ -234,7 +234,6 @@ QString usage() {
         "  import buyers|sellers|goods 文件\n"
         "                            把工作簿(.xls .xlsx .csv)中的购货单位、销货单位或商品\n"
         "                            加入资料，已有的跳过\n"
-
         "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
         "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n");
 }

@@ -125,7 +125,7 @@ private:
         qint64 newCid = 0;
         db_.writeTransaction([&] {
             count = lineCount(db_.connection(), cid);
-            newCid = invoices_.copy(cid, QStringLiteral("5678"));
+            newCid = invoices_.copy(cid, QStringLiteral("5678"), QDate(2026, 12, 12));
         });
         report("add " + QByteArray::number(newCid) + ' ' + QByteArray::number(count));
     }
