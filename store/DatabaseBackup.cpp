@@ -3,6 +3,7 @@
 #include "DatabaseFile.h"
 #include "DbError.h"
 #include "Migrations.h"
+#include "PinyinCollation.h"
 #include "SchemaDefinition.h"
 
 #include <QDir>
@@ -25,6 +26,8 @@ public:
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK)
             throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(shown(path), error()));
+        // Indexes sort names in pinyin order; checking them needs that order.
+        PinyinCollation::install(db_);
     }
     ~Connection() { sqlite3_close_v2(db_); }
     Connection(const Connection&) = delete;

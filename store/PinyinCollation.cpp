@@ -31,7 +31,10 @@ const QCollator& PinyinCollation::collator() {
 }
 
 void PinyinCollation::install(const QSqlDatabase& db) {
-    sqlite3* handle = SqliteHandle::of(db);
+    install(SqliteHandle::of(db));
+}
+
+void PinyinCollation::install(sqlite3* handle) {
     if (!handle)
         return;
     // A collator of its own per connection: connections run on different threads.
