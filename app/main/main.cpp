@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
+#include "LeftoverSaves.h"
 #include "MessageBoxes.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
                                                CommandLine::dataDirOption(args));
     try {
         DataFolder::create(folder);
+        LeftoverSaves::remove(folder);
     } catch (const DbError&) {
         // The main window says which folder it cannot open.
     }
