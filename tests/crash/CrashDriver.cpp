@@ -1,6 +1,7 @@
 // Kills the crash writer at random moments and checks after every kill that the database is
-// sound and holds everything the writer reported as committed, and that the layout file is
-// whole. Usage: crash_driver [--kills N] [--max-delay MS] [--folder DIR] [--writer PATH]
+// sound and holds everything the writer reported as committed, that each import of parties is
+// there whole or not at all, and that the layout file is whole. Usage: crash_driver [--kills N]
+// [--max-delay MS] [--folder DIR] [--writer PATH]
 
 #include "CrashProtocol.h"
 #include "Database.h"
@@ -26,6 +27,7 @@ namespace {
 // What the writer has reported so far, over all its runs.
 struct Reported {
     QMap<qint64, int> minimumLines; // invoice -> lines it had at least when last reported
+    QMap<qint64, int> imports;      // import -> parties it added
     qint64 layoutGeneration = 0;
     int commits = 0;
 
@@ -38,6 +40,9 @@ struct Reported {
             ++commits;
         } else if (what == "removing") {
             minimumLines.remove(id);
+        } else if (what == "import") {
+            imports[id] = words.value(2).toInt();
+            ++commits;
         } else if (what == "layout") {
             layoutGeneration = id;
             ++commits;
@@ -45,8 +50,35 @@ struct Reported {
     }
 };
 
+// Every import found has all its parties, once; every import reported is found.
+QStringList checkImports(const QSqlDatabase& c, const Reported& reported) {
+    QMap<qint64, int> found;
+    QMap<qint64, int> expected;
+    for (const QString& table : CrashProtocol::partyTables()) {
+        QSqlQuery q = SqlCommand::run(c, QStringLiteral("select 单位名称 from %1").arg(table));
+        while (q.next()) {
+            const CrashProtocol::PartyOfImport party =
+                CrashProtocol::importOf(q.value(0).toString());
+            ++found[party.import];
+            expected[party.import] = party.count;
+        }
+    }
+    found.remove(0);
+    QStringList faults;
+    for (auto it = found.begin(); it != found.end(); ++it)
+        if (it.value() != expected.value(it.key()))
+            faults << QStringLiteral("import %1 has %2 of its %3 parties")
+                          .arg(it.key())
+                          .arg(it.value())
+                          .arg(expected.value(it.key()));
+    for (auto it = reported.imports.begin(); it != reported.imports.end(); ++it)
+        if (!found.contains(it.key()))
+            faults << QStringLiteral("reported import %1 is missing").arg(it.key());
+    return faults;
+}
+
 QStringList checkDatabase(const QString& folder, const Reported& reported) {
-    const bool expectFile = !reported.minimumLines.isEmpty();
+    const bool expectFile = !reported.minimumLines.isEmpty() || !reported.imports.isEmpty();
     Database db(folder, expectFile ? Database::Creation::ExistingOnly
                                    : Database::Creation::CreateIfMissing);
     QStringList faults = db.check();
@@ -64,6 +96,7 @@ QStringList checkDatabase(const QString& folder, const Reported& reported) {
         c, QStringLiteral("select count(*) from detail where cid not in (select cid from title)"));
     if (orphans.next() && orphans.value(0).toInt() > 0)
         faults << QStringLiteral("%1 lines without their invoice").arg(orphans.value(0).toInt());
+    faults << checkImports(c, reported);
     for (auto it = reported.minimumLines.begin(); it != reported.minimumLines.end(); ++it) {
         QSqlQuery q = SqlCommand::run(
             c, QStringLiteral("select count(*) from detail where cid = ?"), {it.key()});
@@ -164,9 +197,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("%d kills, %d reported commits (%lld layout saves), %lld invoices checked, "
-                "0 faults, %.1f s\n",
-                kills, reported.commits, reported.layoutGeneration,
+    std::printf("%d kills, %d reported commits (%lld layout saves, %lld imports), %lld invoices "
+                "checked, 0 faults, %.1f s\n",
+                kills, reported.commits, reported.layoutGeneration, qint64(reported.imports.size()),
                 qint64(reported.minimumLines.size()), clock.elapsed() / 1000.0);
     if (!parser.isSet("folder"))
         QDir(folder).removeRecursively();

@@ -1,12 +1,14 @@
-// The child of the crash test: writes invoices, edits, copies, removals and layout saves through
-// the program's own store code as fast as it can, and reports every commit on standard output
-// the moment it returns. The driver kills it at a random moment and checks what survived.
+// The child of the crash test: writes invoices, edits, copies, removals, imports of buyers and
+// sellers and layout saves through the program's own store, import and layout code as fast as it
+// can, and reports every commit on standard output the moment it returns. The driver kills it at a
+// random moment and checks what survived.
 //
 // Reports, one per line:
 //   add CID LINES      a new invoice with its lines is committed
 //   grow CID LINES     an invoice has been saved with one more line
 //   removing CID       about to remove CID and its lines (the removal may or may not commit)
 //   layout GEN         the layout file holds generation GEN
+//   import ID COUNT    import ID has added its COUNT parties (named by CrashProtocol::partyName)
 //
 // Every header carries the number of its lines in 备注, so the driver can check invoices whose
 // commit was not reported yet when the kill came.
@@ -14,7 +16,9 @@
 #include "CrashProtocol.h"
 #include "Database.h"
 #include "DefaultLayouts.h"
+#include "ImportKind.h"
 #include "InvoiceWriter.h"
+#include "MasterDataImport.h"
 #include "ReportLayout.h"
 #include "RowSet.h"
 #include "SqlCommand.h"
@@ -22,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <cstdio>
@@ -86,8 +91,10 @@ public:
             grow();
         else if (choice < 80)
             copy();
-        else if (choice < 88)
+        else if (choice < 86)
             remove();
+        else if (choice < 93)
+            importParties();
         else
             saveLayout();
     }
@@ -136,6 +143,28 @@ private:
             return;
         report("removing " + QByteArray::number(cid));
         invoices_.remove(cid);
+    }
+
+    // A workbook of new parties imported as the import window and command do it.
+    void importParties() {
+        const qint64 id = qint64(rng_.bounded(Q_UINT64_C(1) << 40)) + 1;
+        const int count = int(rng_.bounded(1, 41));
+        QByteArray csv = "单位名称,纳税人识别号,地址电话,开户行及帐号\n";
+        for (int i = 0; i < count; ++i)
+            csv += CrashProtocol::partyName(id, count, i).toUtf8() + ",91110000" +
+                   QByteArray::number(i) + ",北京 010-1,工行 6222\n";
+        const QString path = QDir(folder_).filePath(QStringLiteral("导入.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.flush())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        const bool buyers = rng_.bounded(2) == 0;
+        MasterDataImport import(db_.connection(),
+                                buyers ? ImportKind::buyers() : ImportKind::sellers());
+        const MasterDataImport::Outcome outcome = import.runFile(path);
+        if (outcome.added != count)
+            qFatal("import %lld added %d of %d", id, outcome.added, count);
+        report("import " + QByteArray::number(id) + ' ' + QByteArray::number(count));
     }
 
     void saveLayout() {
