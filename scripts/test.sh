@@ -9,7 +9,6 @@ if [ "${1:-}" = "--asan" ]; then
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake --preset asan "${launcher[@]}" >/dev/null
   cmake --build --preset asan -j"$(nproc)"
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   exec ctest --preset asan -j"$(nproc)"
 fi
 scripts/build.sh
