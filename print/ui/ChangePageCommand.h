@@ -6,7 +6,8 @@
 
 class LayoutEditModel;
 
-// Changes a page's paper, orientation and margins; its objects stay as they are.
+// Replaces a page as a whole: its paper, orientation and margins, or its bands together with
+// the objects a band edit moves or takes away.
 class ChangePageCommand : public QUndoCommand {
 public:
     ChangePageCommand(LayoutEditModel* model, int page, const ReportPage& before,
@@ -17,6 +18,6 @@ public:
 private:
     LayoutEditModel* model_;
     int page_;
-    ReportPage before_; // without objects
+    ReportPage before_;
     ReportPage after_;
 };

@@ -1,5 +1,6 @@
 #include "DesignerCanvas.h"
 
+#include "BandEditing.h"
 #include "PagePainter.h"
 #include "ReportRenderer.h"
 
@@ -13,22 +14,7 @@ namespace {
 
 constexpr double HandleSize = 6;
 constexpr int ClickSlackPixels = 3;
-
-QString bandCaption(const ReportBand& band) {
-    switch (band.kind) {
-    case ReportBand::Kind::PageHeader:
-        return QStringLiteral("页眉");
-    case ReportBand::Kind::ColumnHeader:
-        return QStringLiteral("栏目标题");
-    case ReportBand::Kind::Detail:
-        return QStringLiteral("明细");
-    case ReportBand::Kind::Summary:
-        return QStringLiteral("汇总");
-    case ReportBand::Kind::PageFooter:
-        return QStringLiteral("页脚");
-    }
-    return QString();
-}
+constexpr double BandEdgePixels = 3; // how near the pointer must be to take a band's lower edge
 
 bool addsToSelection(Qt::KeyboardModifiers modifiers) {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -157,17 +143,22 @@ void DesignerCanvas::paintBands(QPainter& p) const {
     font.setPixelSize(11);
     p.save();
     p.setFont(font);
-    for (const ReportBand& band : page.bands) {
-        const QRectF stripe = widgetRect(QRect(0, band.top, width, band.height));
+    for (int i = 0; i < page.bands.size(); ++i) {
+        const ReportBand& band = page.bands[i];
+        const QRectF stripe = widgetRect(QRect(0, band.top, width, bandHeight(i)));
         const bool detail = band.kind == ReportBand::Kind::Detail;
         p.fillRect(stripe, detail ? QColor(255, 245, 220) : QColor(232, 240, 252));
-        p.setPen(QPen(QColor(120, 140, 180), 0, Qt::DashLine));
+        if (drag_ == Drag::BandEdge && i == bandEdge_)
+            p.setPen(QPen(QColor(0, 90, 220), 0));
+        else
+            p.setPen(QPen(QColor(120, 140, 180), 0, Qt::DashLine));
         p.drawLine(stripe.bottomLeft(), stripe.bottomRight());
         p.setPen(QColor(90, 110, 150));
         // In the left margin, so it never covers the band's own objects.
         const QRectF label(paperOrigin().x(), stripe.top(), stripe.left() - paperOrigin().x() - 3,
                            stripe.height());
-        p.drawText(label, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, bandCaption(band));
+        p.drawText(label, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap,
+                   BandEditing::caption(band.kind));
     }
     p.restore();
 }
@@ -235,6 +226,31 @@ std::optional<LayoutEditModel::Handle> DesignerCanvas::handleAt(QPointF widgetPo
     return std::nullopt;
 }
 
+int DesignerCanvas::bandHeight(int band) const {
+    return drag_ == Drag::BandEdge && band == bandEdge_ ? bandEdgeHeight_
+                                                        : model_->page().bands[band].height;
+}
+
+// The band whose lower edge is nearest the point within a few pixels, across the whole paper.
+int DesignerCanvas::bandEdgeAt(QPointF widgetPoint) const {
+    const ReportPage& page = model_->page();
+    const QRectF paper(paperOrigin(), page.paperSizeMm() * pixelsPerMm());
+    if (widgetPoint.x() < paper.left() || widgetPoint.x() > paper.right())
+        return -1;
+    int nearest = -1;
+    double distance = BandEdgePixels;
+    for (int i = 0; i < page.bands.size(); ++i) {
+        const ReportBand& band = page.bands[i];
+        const double d =
+            std::abs(toWidget(QPoint(0, band.top + band.height)).y() - widgetPoint.y());
+        if (d <= distance) {
+            nearest = i;
+            distance = d;
+        }
+    }
+    return nearest;
+}
+
 // Mouse and keys
 
 QPoint DesignerCanvas::snappedMove(QPoint delta) const {
@@ -259,6 +275,15 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         resizeGeometry_ = LayoutEditModel::geometryOf(model_->object(model_->selection().first()));
         return;
     }
+    if (const int edge = bandEdgeAt(event->position()); edge >= 0) {
+        drag_ = Drag::BandEdge;
+        bandEdge_ = edge;
+        bandEdgeHeight_ = model_->page().bands[edge].height;
+        emit bandPicked(edge);
+        return;
+    }
+    if (const int band = BandEditing::bandAt(model_->page(), pressLayout_.y()); band >= 0)
+        emit bandPicked(band);
     const int slack = qRound(ClickSlackPixels / pixelsPerMm() * 10);
     const int hit = model_->objectAt(pressLayout_, slack);
     if (hit < 0) {
@@ -284,6 +309,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint delta = toLayout(event->position()) - pressLayout_;
     switch (drag_) {
     case Drag::None:
+        if (bandEdgeAt(event->position()) >= 0)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
         return;
     case Drag::Move:
         moveDelta_ = snappedMove(delta);
@@ -298,6 +327,14 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     case Drag::Band:
         band_->setGeometry(QRectF(pressWidget_, event->position()).normalized().toRect());
         break;
+    case Drag::BandEdge: {
+        const int start = model_->page().bands[bandEdge_].height;
+        const auto [low, high] = BandEditing::heightRange(model_->page(), bandEdge_);
+        const int wanted =
+            start + (snap_ ? LayoutEditModel::snapped(delta.y(), gridStep_) : delta.y());
+        bandEdgeHeight_ = std::clamp(wanted, low, high);
+        break;
+    }
     }
     update();
 }
@@ -316,6 +353,9 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
         break;
     case Drag::Resize:
         model_->setGeometry(model_->selection().first(), resizeGeometry_);
+        break;
+    case Drag::BandEdge:
+        model_->resizeBand(bandEdge_, bandEdgeHeight_);
         break;
     case Drag::Band: {
         band_->hide();

@@ -13,7 +13,8 @@ class QRubberBand;
 // a millimetre grid, the margin, the bands of a banded report, and the selection with its
 // handles. Mouse and keys turn into edits of the model: click, Shift/Ctrl-click and rubber band
 // select (hidden and locked objects are passed over); dragging moves or (by a handle) resizes,
-// snapped to the grid; arrow keys move by 0.1 mm (1 mm with Shift). Delete and Ctrl+wheel are
+// snapped to the grid; dragging a band's lower edge sets its height (what is below follows);
+// arrow keys move by 0.1 mm (1 mm with Shift). Delete and Ctrl+wheel are
 // handed to the designer, which asks before deleting invoice fields and zooms around the
 // pointer.
 class DesignerCanvas : public QWidget {
@@ -47,6 +48,8 @@ signals:
     void zoomRequested(int steps, QPointF at);
     // Where the pointer is, in object coordinates (millimetre tenths from the margin corner).
     void pointerMoved(QPoint layoutPoint);
+    // A press on a band's stripe or its lower edge: the band the user is working on.
+    void bandPicked(int band);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,7 +60,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Band };
+    enum class Drag { None, Move, Resize, Band, BandEdge };
 
     void rebuildPictures();
     void updateSize();
@@ -68,6 +71,8 @@ private:
     QRectF widgetRect(const QRect& layoutRect) const;
     QList<std::pair<LayoutEditModel::Handle, QPointF>> handlesOf(int index) const;
     std::optional<LayoutEditModel::Handle> handleAt(QPointF widgetPoint) const;
+    int bandEdgeAt(QPointF widgetPoint) const;
+    int bandHeight(int band) const;
     QPoint snappedMove(QPoint delta) const;
     QPointF marginMm() const;
 
@@ -83,5 +88,7 @@ private:
     QPoint moveDelta_;
     LayoutEditModel::Handle handle_ = LayoutEditModel::Handle::BottomRight;
     QRect resizeGeometry_;
+    int bandEdge_ = -1;      // the band whose lower edge is dragged
+    int bandEdgeHeight_ = 0; // its height so far
     QRubberBand* band_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "LayoutDesigner.h"
 #include "NamedAction.h"
 
+#include "BandEditing.h"
+#include "BandPanel.h"
 #include "DbError.h"
 #include "DesignerCanvas.h"
 #include "DesignerIcons.h"
@@ -20,6 +22,7 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,8 +102,15 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
 
     list_ = new ObjectListPanel(&model_);
     panel_ = new ObjectPropertyPanel(&model_);
+    bandMenu_ = buildBandMenu();
+    bands_ = new BandPanel(&model_, bandMenu_);
+    auto* panels = new QWidget;
+    auto* panelBox = new QVBoxLayout(panels);
+    panelBox->setContentsMargins(0, 0, 0, 0);
+    panelBox->addWidget(bands_);
+    panelBox->addWidget(panel_, 1);
     auto* panelScroll = new QScrollArea;
-    panelScroll->setWidget(panel_);
+    panelScroll->setWidget(panels);
     panelScroll->setWidgetResizable(true);
     panelScroll->setMinimumWidth(300);
     auto* splitter = new QSplitter;
@@ -133,6 +143,8 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     connect(canvas_, &DesignerCanvas::viewChanged, this, &LayoutDesigner::followScroll);
     connect(canvas_, &DesignerCanvas::deleteRequested, this, &LayoutDesigner::deleteSelection);
     connect(canvas_, &DesignerCanvas::zoomRequested, this, &LayoutDesigner::zoomAround);
+    connect(canvas_, &DesignerCanvas::bandPicked, bands_, &BandPanel::setCurrentBand);
+    connect(bands_, &BandPanel::removeRequested, this, &LayoutDesigner::removeBand);
     connect(canvas_, &DesignerCanvas::pointerMoved, this, [this](QPoint at) { updateStatus(at); });
     connect(&model_, &LayoutEditModel::selectionChanged, this, [this] { updateStatus(); });
     connect(&model_, &LayoutEditModel::changed, this, [this] { updateStatus(); });
@@ -230,6 +242,13 @@ void LayoutDesigner::buildToolBar() {
     bar->addSeparator();
     connect(add("pageSettingsAction", QStringLiteral("页面设置..."), themed("document-page-setup")),
             &QAction::triggered, this, &LayoutDesigner::editPageSettings);
+    auto* bandButton = new QToolButton(bar);
+    bandButton->setObjectName(QStringLiteral("bandButton"));
+    bandButton->setText(QStringLiteral("带区"));
+    bandButton->setToolTip(QStringLiteral("添加或删除带区"));
+    bandButton->setMenu(bandMenu_);
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(bandButton);
 
     if (model_.layout().pages.size() > 1) {
         auto* pageBox = new QComboBox(bar);
@@ -269,6 +288,74 @@ void LayoutDesigner::buildToolBar() {
     bar->addSeparator();
     connect(add("closeAction", QStringLiteral("关闭"), themed("window-close")), &QAction::triggered,
             this, &LayoutDesigner::reject);
+}
+
+// Adding offers the kinds the page lacks; removing takes the band chosen in the band box.
+QMenu* LayoutDesigner::buildBandMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("bandMenu"));
+    const QStringList names = {QStringLiteral("PageHeader"), QStringLiteral("ColumnHeader"),
+                               QStringLiteral("Detail"), QStringLiteral("Summary"),
+                               QStringLiteral("PageFooter")};
+    QList<QAction*> adds;
+    for (ReportBand::Kind kind : BandEditing::kinds()) {
+        QAction* action =
+            menu->addAction(QStringLiteral("添加%1带区").arg(BandEditing::caption(kind)));
+        action->setObjectName(QStringLiteral("add%1BandAction").arg(names.at(int(kind))));
+        connect(action, &QAction::triggered, this, [this, kind] { addBand(kind); });
+        adds.append(action);
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("删除带区..."));
+    remove->setObjectName(QStringLiteral("removeBandAction"));
+    connect(remove, &QAction::triggered, this, [this] { removeBand(bands_->currentBand()); });
+    connect(menu, &QMenu::aboutToShow, this, [this, adds, remove] {
+        for (int i = 0; i < adds.size(); ++i)
+            adds[i]->setEnabled(!BandEditing::has(model_.page(), BandEditing::kinds().at(i)));
+        const int band = bands_->currentBand();
+        remove->setEnabled(band >= 0);
+        remove->setText(band >= 0 ? QStringLiteral("删除%1带区...")
+                                        .arg(BandEditing::caption(model_.page().bands[band].kind))
+                                  : QStringLiteral("删除带区..."));
+    });
+    return menu;
+}
+
+void LayoutDesigner::addBand(ReportBand::Kind kind) {
+    if (BandEditing::has(model_.page(), kind))
+        return;
+    if (!model_.addBand(kind)) {
+        QMessageBox::information(
+            this, QStringLiteral("信息"),
+            QStringLiteral("页面上已没有空间添加%1带区，请先减小其他带区的高度。")
+                .arg(BandEditing::caption(kind)));
+        return;
+    }
+    for (int i = 0; i < model_.page().bands.size(); ++i)
+        if (model_.page().bands[i].kind == kind)
+            bands_->setCurrentBand(i);
+}
+
+void LayoutDesigner::removeBand(int band) {
+    if (band < 0 || band >= model_.page().bands.size())
+        return;
+    const QString caption = BandEditing::caption(model_.page().bands[band].kind);
+    const QList<int> held = BandEditing::objectsOf(model_.page(), band);
+    if (!held.isEmpty()) {
+        QStringList names;
+        for (int i : held)
+            names << model_.object(i).name;
+        const QString shown = names.size() > 6
+                                  ? QStringLiteral("%1 等").arg(names.mid(0, 6).join(u'、'))
+                                  : names.join(u'、');
+        if (!ask_(this, QStringLiteral("%1带区中有 %2 个对象（%3），删除带区会一并删除这些对象。"
+                                       "确定删除吗？（可以撤销）")
+                            .arg(caption)
+                            .arg(held.size())
+                            .arg(shown)))
+            return;
+    }
+    model_.removeBand(band);
 }
 
 void LayoutDesigner::setZoom(double zoom) {

@@ -7,20 +7,24 @@
 #include <functional>
 #include <optional>
 
+class BandPanel;
 class DesignerCanvas;
 class DesignerRuler;
 class ObjectListPanel;
 class ObjectPropertyPanel;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QScrollArea;
 
 // The layout designer (modal): the page on a canvas with millimetre rulers and a snap grid, the
 // list of every object beside it, a property panel, tools to add, delete, copy and paste, align
 // and size objects, page settings, zoom (also Ctrl+wheel around the pointer), and undo/redo of
 // every change. Positions everywhere (rulers, panel, status bar) count from the margin corner.
-// Deleting or renaming an invoice field asks first. Save writes the layout back to the file it
-// was loaded from; closing with unsaved changes asks whether to save them first.
+// Bands of a report are added from the band menu (a kind the page lacks), removed (asking first
+// when they hold objects, which go with them) and sized in the band box or by dragging their
+// lower edge. Deleting or renaming an invoice field asks first. Save writes the layout back to the
+// file it was loaded from; closing with unsaved changes asks whether to save them first.
 class LayoutDesigner : public QDialog {
     Q_OBJECT
 public:
@@ -45,12 +49,18 @@ public:
     void cutSelection();
     void copySelection();
     void paste();
+    // Adds a band of the kind (telling the user when the page has no room for it); removes a
+    // band, asking first when it holds objects.
+    void addBand(ReportBand::Kind kind);
+    void removeBand(int band);
+    BandPanel* bandPanel() { return bands_; }
     void setZoom(double zoom);
     // Zooms one step in (steps > 0) or out, keeping the page point under `canvasPoint` in place.
     void zoomAround(int steps, QPointF canvasPoint);
 
 private:
     void buildToolBar();
+    QMenu* buildBandMenu();
     void addObjectOfKind(ReportObject::Kind kind);
     void addPicture();
     void addPlaced(ReportObject object);
@@ -65,6 +75,8 @@ private:
     DesignerCanvas* canvas_ = nullptr;
     ObjectListPanel* list_ = nullptr;
     ObjectPropertyPanel* panel_ = nullptr;
+    BandPanel* bands_ = nullptr;
+    QMenu* bandMenu_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     DesignerRuler* horizontalRuler_ = nullptr;
     DesignerRuler* verticalRuler_ = nullptr;

@@ -1,5 +1,6 @@
 #include "LayoutEditModel.h"
 
+#include "BandEditing.h"
 #include "ChangeObjectsCommand.h"
 #include "ChangePageCommand.h"
 #include "DbError.h"
@@ -177,14 +178,37 @@ void LayoutEditModel::changeObjects(const QList<int>& indices, const QString& de
 
 void LayoutEditModel::changePage(const QString& description,
                                  const std::function<void(ReportPage&)>& change) {
-    ReportPage before = page();
-    before.objects.clear();
-    ReportPage after = before;
+    ReportPage after = page();
     change(after);
-    after.objects.clear();
-    if (after == before)
+    if (after == page())
         return;
-    undo_.push(new ChangePageCommand(this, page_, before, after, description));
+    undo_.push(new ChangePageCommand(this, page_, page(), after, description));
+}
+
+bool LayoutEditModel::addBand(ReportBand::Kind kind) {
+    const std::optional<ReportPage> after = BandEditing::added(page(), kind);
+    if (!after)
+        return false;
+    changePage(QStringLiteral("添加%1带区").arg(BandEditing::caption(kind)),
+               [&](ReportPage& p) { p = *after; });
+    return true;
+}
+
+void LayoutEditModel::removeBand(int band) {
+    const QString caption = BandEditing::caption(page().bands.at(band).kind);
+    const ReportPage after = BandEditing::removed(page(), band);
+    changePage(QStringLiteral("删除%1带区").arg(caption), [&](ReportPage& p) { p = after; });
+}
+
+void LayoutEditModel::resizeBand(int band, int height) {
+    const QString caption = BandEditing::caption(page().bands.at(band).kind);
+    const ReportPage after = BandEditing::resized(page(), band, height);
+    changePage(QStringLiteral("%1带区高度").arg(caption), [&](ReportPage& p) { p = after; });
+}
+
+void LayoutEditModel::setBandDataSet(int band, const QString& dataSet) {
+    changePage(QStringLiteral("带区数据集"),
+               [&](ReportPage& p) { p.bands[band].dataSet = dataSet.trimmed(); });
 }
 
 void LayoutEditModel::alignSelection(Edge edge) {
@@ -359,13 +383,17 @@ void LayoutEditModel::insertObjects(int page, const QList<int>& indices,
     setSelection(indices);
 }
 
-void LayoutEditModel::putPage(int page, const ReportPage& settings) {
+void LayoutEditModel::putPage(int page, const ReportPage& content) {
     showPage(page);
     ReportPage& target = layout_.pages[page];
-    QList<ReportObject> objects = std::move(target.objects);
-    target = settings;
-    target.objects = std::move(objects);
+    // Objects taken away or put back leave the selected indices meaningless.
+    const bool objectsCounted = target.objects.size() != content.objects.size();
+    target = content;
+    if (objectsCounted)
+        selection_.clear();
     emit changed();
+    if (objectsCounted)
+        emit selectionChanged();
 }
 
 void LayoutEditModel::removeObjects(int page, const QList<int>& indices) {

@@ -57,6 +57,12 @@ public:
                        const std::function<void(ReportObject&)>& change);
     // Paper, orientation and margins of the current page, as one undo step.
     void changePage(const QString& description, const std::function<void(ReportPage&)>& change);
+    // Band edits of the current page (see BandEditing), each one undo step. Adding fails (false)
+    // when the page has the kind already or no room for it; a height is kept to what fits.
+    bool addBand(ReportBand::Kind kind);
+    void removeBand(int band);
+    void resizeBand(int band, int height);
+    void setBandDataSet(int band, const QString& dataSet);
     void alignSelection(Edge edge);
     void sizeSelectionAlike(Dimension dimension);
     void deleteSelection(const QString& description = QStringLiteral("删除"));
@@ -115,7 +121,7 @@ private:
     void putObjects(int page, const QList<int>& indices, const QList<ReportObject>& objects);
     void insertObjects(int page, const QList<int>& indices, const QList<ReportObject>& objects);
     void removeObjects(int page, const QList<int>& indices);
-    void putPage(int page, const ReportPage& settings);
+    void putPage(int page, const ReportPage& content);
     void showPage(int page);
 
     void pushChange(const QString& description, const QList<ReportObject>& after);

@@ -1,3 +1,4 @@
+#include "BandPanel.h"
 #include "CalibrationPage.h"
 #include "DefaultLayouts.h"
 #include "DesignerCanvas.h"
@@ -11,10 +12,12 @@
 #include "Tqd4form.h"
 #include "TsetfpForm.h"
 
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +127,75 @@ private slots:
         ReportLayout saved;
         saved.LoadFromFile(layout.fileName);
         QCOMPARE(saved.FindObject(designer.model()->object(label).name)->text(), QString("note 2"));
+    }
+
+    // A band's lower edge dragged on the page, a band removed from the band box and one added
+    // from the menu: each one undo step that gives back the page as it was.
+    void bandEditsAreUndoSteps() {
+        using Kind = ReportBand::Kind;
+        ReportLayout layout;
+        ReportPage page;
+        page.bands = {{Kind::PageHeader, 0, 100, {}},
+                      {Kind::Detail, 100, 100, QStringLiteral("细表")},
+                      {Kind::Summary, 200, 100, {}}};
+        for (const auto& [name, top] : {std::pair("title", 0), {"row", 100}, {"total", 200}}) {
+            ReportObject o;
+            o.name = name;
+            o.top = top;
+            o.width = 400;
+            o.height = 50;
+            page.objects << o;
+        }
+        layout.pages = {page};
+        const ReportLayout original = layout;
+        LayoutDesigner designer(layout);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        auto* height = designer.findChild<QDoubleSpinBox*>("bandHeightBox");
+
+        const QPoint edge = canvas->toWidget(QPoint(1500, 200)).toPoint(); // the detail's edge
+        const QPoint lower = canvas->toWidget(QPoint(1500, 300)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(canvas, lower);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, lower);
+        QCOMPARE(model->page().bands[1].height, 200);
+        QCOMPARE(model->page().bands[2].top, 300);
+        QCOMPARE(layout.FindObject("total")->top, 300);
+        QCOMPARE(designer.bandPanel()->currentBand(), 1);
+        QCOMPARE(height->value(), 20.0);
+        QCOMPARE(model->undoStack()->count(), 1);
+        model->undoStack()->undo();
+        QVERIFY(layout == original);
+        QCOMPARE(height->value(), 10.0);
+
+        QStringList asked;
+        bool answer = false;
+        designer.setQuestion([&](QWidget*, const QString& text) {
+            asked << text;
+            return answer;
+        });
+        designer.bandPanel()->setCurrentBand(2);
+        auto* remove = designer.findChild<QPushButton*>("removeBandButton");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().contains("汇总带区") && asked.first().contains("total"));
+        QVERIFY(layout == original);
+        answer = true;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(model->page().bands.size(), 2);
+        QVERIFY(!layout.FindObject("total"));
+        model->undoStack()->undo();
+        QVERIFY(layout == original);
+
+        designer.findChild<QAction*>("addPageFooterBandAction")->trigger();
+        const ReportBand footer = model->page().bands.last();
+        QCOMPARE(footer.kind, Kind::PageFooter);
+        QCOMPARE(footer.top + footer.height, 2970 - 200); // on the bottom margin
+        model->undoStack()->undo();
+        QVERIFY(layout == original);
+        designer.setSaveQuestion([](QWidget*) { return QMessageBox::No; });
     }
 
     void stagingWindowLaysOutTheCells() {
