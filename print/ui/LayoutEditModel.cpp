@@ -180,6 +180,11 @@ void LayoutEditModel::changePage(const QString& description,
                                  const std::function<void(ReportPage&)>& change) {
     ReportPage after = page();
     change(after);
+    after.objects = page().objects; // objects are not the page settings' business
+    pushPage(description, after);
+}
+
+void LayoutEditModel::pushPage(const QString& description, const ReportPage& after) {
     if (after == page())
         return;
     undo_.push(new ChangePageCommand(this, page_, page(), after, description));
@@ -189,21 +194,18 @@ bool LayoutEditModel::addBand(ReportBand::Kind kind) {
     const std::optional<ReportPage> after = BandEditing::added(page(), kind);
     if (!after)
         return false;
-    changePage(QStringLiteral("添加%1带区").arg(BandEditing::caption(kind)),
-               [&](ReportPage& p) { p = *after; });
+    pushPage(QStringLiteral("添加%1带区").arg(BandEditing::caption(kind)), *after);
     return true;
 }
 
 void LayoutEditModel::removeBand(int band) {
     const QString caption = BandEditing::caption(page().bands.at(band).kind);
-    const ReportPage after = BandEditing::removed(page(), band);
-    changePage(QStringLiteral("删除%1带区").arg(caption), [&](ReportPage& p) { p = after; });
+    pushPage(QStringLiteral("删除%1带区").arg(caption), BandEditing::removed(page(), band));
 }
 
 void LayoutEditModel::resizeBand(int band, int height) {
     const QString caption = BandEditing::caption(page().bands.at(band).kind);
-    const ReportPage after = BandEditing::resized(page(), band, height);
-    changePage(QStringLiteral("%1带区高度").arg(caption), [&](ReportPage& p) { p = after; });
+    pushPage(QStringLiteral("%1带区高度").arg(caption), BandEditing::resized(page(), band, height));
 }
 
 void LayoutEditModel::setBandDataSet(int band, const QString& dataSet) {

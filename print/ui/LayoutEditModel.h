@@ -124,6 +124,8 @@ private:
     void putPage(int page, const ReportPage& content);
     void showPage(int page);
 
+    // The page replaced as a whole (band edits move and take objects), as one undo step.
+    void pushPage(const QString& description, const ReportPage& after);
     void pushChange(const QString& description, const QList<ReportObject>& after);
     void pushChange(const QList<int>& indices, const QString& description,
                     const QList<ReportObject>& after);
