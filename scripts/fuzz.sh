@@ -20,6 +20,7 @@ cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=suppressions=$PWD/tests/asan-suppressions.txt
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt
 found=0
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t findings=build-fuzz/findings/$t

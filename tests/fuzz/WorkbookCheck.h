@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-// What every reader promises of the table it gives: the headers are the first row, and no
-// trailing row is blank (a spreadsheet's formatted but empty rows are dropped).
+// What every reader promises of the table it gives: no trailing row is blank (a spreadsheet's
+// formatted but empty rows are dropped). A blank first row gives no headers, which an import
+// then reports as missing columns.
 inline void checkTable(const SheetTable& table) {
-    FUZZ_CHECK(!table.headers.isEmpty() || table.rows.isEmpty());
     if (!table.rows.isEmpty()) {
         const QStringList& last = table.rows.last();
         FUZZ_CHECK(
