@@ -137,7 +137,7 @@ void DesignerCanvas::paintGrid(QPainter& p) const {
 // Each band as a tinted stripe across the printable width, named in the margin, so the user
 // sees which objects repeat per row and which print once per page.
 void DesignerCanvas::paintBands(QPainter& p) const {
-    const ReportPage& page = model_->page();
+    const ReportPage& page = bandDrag_ ? *bandDrag_ : model_->page();
     const int width = page.paperWidth - page.marginLeft - page.marginRight;
     QFont font = p.font();
     font.setPixelSize(11);
@@ -145,7 +145,7 @@ void DesignerCanvas::paintBands(QPainter& p) const {
     p.setFont(font);
     for (int i = 0; i < page.bands.size(); ++i) {
         const ReportBand& band = page.bands[i];
-        const QRectF stripe = widgetRect(QRect(0, band.top, width, bandHeight(i)));
+        const QRectF stripe = widgetRect(QRect(0, band.top, width, band.height));
         const bool detail = band.kind == ReportBand::Kind::Detail;
         p.fillRect(stripe, detail ? QColor(255, 245, 220) : QColor(232, 240, 252));
         if (drag_ == Drag::BandEdge && i == bandEdge_)
@@ -170,6 +170,8 @@ void DesignerCanvas::paintObjects(QPainter& p) const {
         QPointF offsetMm;
         if (drag_ == Drag::Move && selection.contains(i))
             offsetMm = QPointF(moveDelta_) / 10.0;
+        if (bandDrag_) // band edits never add or take objects while the edge is dragged
+            offsetMm = QPointF(0, (bandDrag_->objects.at(i).top - object.top) / 10.0);
         p.save();
         p.setOpacity(object.isPrinted() ? 1.0 : 0.35);
         p.translate(paperOrigin());
@@ -190,6 +192,8 @@ void DesignerCanvas::paintSelection(QPainter& p) const {
             box.translate(moveDelta_);
         if (drag_ == Drag::Resize)
             box = LayoutEditModel::normalized(resizeGeometry_);
+        if (bandDrag_)
+            box.translate(0, bandDrag_->objects.at(i).top - model_->object(i).top);
         p.drawRect(widgetRect(box));
     }
     if (drag_ != Drag::None || model_->selection().size() != 1)
@@ -224,11 +228,6 @@ std::optional<LayoutEditModel::Handle> DesignerCanvas::handleAt(QPointF widgetPo
             std::abs(widgetPoint.y() - at.y()) <= HandleSize)
             return handle;
     return std::nullopt;
-}
-
-int DesignerCanvas::bandHeight(int band) const {
-    return drag_ == Drag::BandEdge && band == bandEdge_ ? bandEdgeHeight_
-                                                        : model_->page().bands[band].height;
 }
 
 // The band whose lower edge is nearest the point within a few pixels, across the whole paper.
@@ -278,7 +277,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
     if (const int edge = bandEdgeAt(event->position()); edge >= 0) {
         drag_ = Drag::BandEdge;
         bandEdge_ = edge;
-        bandEdgeHeight_ = model_->page().bands[edge].height;
+        bandDrag_ = model_->page();
         emit bandPicked(edge);
         return;
     }
@@ -329,10 +328,9 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
         break;
     case Drag::BandEdge: {
         const int start = model_->page().bands[bandEdge_].height;
-        const auto [low, high] = BandEditing::heightRange(model_->page(), bandEdge_);
         const int wanted =
             start + (snap_ ? LayoutEditModel::snapped(delta.y(), gridStep_) : delta.y());
-        bandEdgeHeight_ = std::clamp(wanted, low, high);
+        bandDrag_ = BandEditing::resized(model_->page(), bandEdge_, wanted);
         break;
     }
     }
@@ -355,7 +353,8 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
         model_->setGeometry(model_->selection().first(), resizeGeometry_);
         break;
     case Drag::BandEdge:
-        model_->resizeBand(bandEdge_, bandEdgeHeight_);
+        model_->resizeBand(bandEdge_, bandDrag_->bands[bandEdge_].height);
+        bandDrag_.reset();
         break;
     case Drag::Band: {
         band_->hide();

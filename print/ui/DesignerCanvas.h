@@ -72,7 +72,6 @@ private:
     QList<std::pair<LayoutEditModel::Handle, QPointF>> handlesOf(int index) const;
     std::optional<LayoutEditModel::Handle> handleAt(QPointF widgetPoint) const;
     int bandEdgeAt(QPointF widgetPoint) const;
-    int bandHeight(int band) const;
     QPoint snappedMove(QPoint delta) const;
     QPointF marginMm() const;
 
@@ -88,7 +87,7 @@ private:
     QPoint moveDelta_;
     LayoutEditModel::Handle handle_ = LayoutEditModel::Handle::BottomRight;
     QRect resizeGeometry_;
-    int bandEdge_ = -1;      // the band whose lower edge is dragged
-    int bandEdgeHeight_ = 0; // its height so far
+    int bandEdge_ = -1;                  // the band whose lower edge is dragged
+    std::optional<ReportPage> bandDrag_; // the page as the drag would leave it
     QRubberBand* band_ = nullptr;
 };
