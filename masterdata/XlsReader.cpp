@@ -8,6 +8,10 @@
 
 namespace {
 
+// An Excel 97-2003 worksheet has at most 65536 rows of 256 columns.
+constexpr unsigned int maxRows = 65536;
+constexpr unsigned short maxColumns = 256;
+
 WorkbookError notReadable(const QString& path) {
     return WorkbookError(
         QStringLiteral("“%1”不是可以读取的 Excel 97-2003 工作簿（.xls）").arg(path));
@@ -52,15 +56,23 @@ public:
                 FREEXL_OK ||
             freexl_worksheet_dimensions(handle_, &rows, &columns) != FREEXL_OK)
             throw notReadable(path_);
-        QVector<QStringList> grid;
-        grid.reserve(static_cast<qsizetype>(rows));
-        for (unsigned int r = 0; r < rows; ++r) {
-            QStringList row;
-            row.reserve(columns);
-            for (unsigned short c = 0; c < columns; ++c)
-                row << cell(r, c);
-            grid << row;
-        }
+        // The file's own size record is not to be trusted: a damaged one can claim a hundred
+        // million rows. Beyond the format's limits the file is damaged.
+        if (rows > maxRows || columns > maxColumns)
+            throw notReadable(path_);
+        QVector<QStringList> grid(static_cast<qsizetype>(rows));
+        for (unsigned int r = 0; r < rows; ++r)
+            for (unsigned short c = 0; c < columns; ++c) {
+                // Blank cells after a row's last value are left out, so a sheet whose size is
+                // given far larger than its content costs no more than its content.
+                const QString text = cell(r, c);
+                if (text.isEmpty())
+                    continue;
+                QStringList& row = grid[r];
+                while (row.size() < c)
+                    row << QString();
+                row << text;
+            }
         return grid;
     }
 

@@ -25,11 +25,13 @@ found=0
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t findings=build-fuzz/findings/$t
   mkdir -p "$corpus" "$findings"
-  dict=()
-  [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
+  extra=()
+  [ -f "tests/fuzz/$t.dict" ] && extra=(-dict="tests/fuzz/$t.dict")
+  # tests/fuzz/<name>.options: further libFuzzer flags, one a line, '#' lines say why.
+  [ -f "tests/fuzz/$t.options" ] && mapfile -t -O ${#extra[@]} extra < <(grep -v '^#' "tests/fuzz/$t.options")
   log=build-fuzz/$t.log
   set +e
-  "build-fuzz/tests/fuzz/fuzz_$t" "$corpus" "tests/fuzz/$t" "${dict[@]}" \
+  "build-fuzz/tests/fuzz/fuzz_$t" "$corpus" "tests/fuzz/$t" "${extra[@]}" \
     -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
   set -e
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
