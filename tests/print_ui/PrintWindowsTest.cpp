@@ -130,7 +130,7 @@ private slots:
     }
 
     // A band's lower edge dragged on the page, a band removed from the band box and one added
-    // from the menu: each one undo step that gives back the page as it was.
+    // from the menu (and saved): each one undo step that gives back the page as it was.
     void bandEditsAreUndoSteps() {
         using Kind = ReportBand::Kind;
         ReportLayout layout;
@@ -193,6 +193,12 @@ private slots:
         const ReportBand footer = model->page().bands.last();
         QCOMPARE(footer.kind, Kind::PageFooter);
         QCOMPARE(footer.top + footer.height, 2970 - 200); // on the bottom margin
+        QTemporaryDir dir;
+        layout.fileName = dir.filePath("sk.prt");
+        designer.findChild<QAction*>("saveAction")->trigger();
+        ReportLayout saved;
+        saved.LoadFromFile(layout.fileName);
+        QVERIFY(saved == layout);
         model->undoStack()->undo();
         QVERIFY(layout == original);
         designer.setSaveQuestion([](QWidget*) { return QMessageBox::No; });

@@ -1,4 +1,5 @@
 #include "CollectionReport.h"
+#include "BandEditing.h"
 #include "CollectionFixture.h"
 #include "CollectionTemplates.h"
 #include "DbError.h"
@@ -45,6 +46,7 @@ private slots:
     void badDateStopsWithTableEmpty();
     void dropsObsoleteTableOfItsKind();
     void templatesMadeOnceAndFilled();
+    void bandEditsOfATemplateArePrinted();
     void missingTemplateNamesFile();
     void command();
 };
@@ -168,6 +170,31 @@ void CollectionReportTest::templatesMadeOnceAndFilled() {
     for (const char* expected : {"发票汇总表", "开票日期：2026-01-01 至 2026-01-31", " 123  甲公司",
                                  "100.00", "200.50", "合计：3 张", "600.50", "第 1 页 / 共 1 页"})
         QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(shown.join(u'|')));
+}
+
+// A template adjusted in the designer and saved is what the next run prints: here without its
+// column header and with detail rows 10 mm apart.
+void CollectionReportTest::bandEditsOfATemplateArePrinted() {
+    CollectionFixture f;
+    CollectionTemplates::ensure(f.folder());
+    ReportLayout layout;
+    layout.LoadFromFile(f.folder() + "/sk.prt");
+    ReportPage& page = layout.pages[0];
+    page = BandEditing::removed(page, 1); // the column header
+    page = BandEditing::resized(page, 1, 100);
+    layout.SaveToFile(layout.fileName);
+
+    const CollectionReport::Filter filter{"2026-01-01", "2026-01-31", {}};
+    ReportRunner runner;
+    CollectionReport::prepare(runner, Kind::Summary, filter, f.folder(),
+                              CollectionReport::collect(f.db->connection(), Kind::Summary, filter));
+    const RenderedPage printed = runner.pages().first();
+    QVERIFY(!texts(printed).contains("发票号码  购货单位"));
+    QList<double> rowTops;
+    for (const RenderedItem& item : printed.items)
+        if (const auto* t = std::get_if<RenderedText>(&item); t && t->text.endsWith("公司"))
+            rowTops << t->rectMm.top();
+    QCOMPARE(rowTops, (QList<double>{40.0, 50.0, 60.0})); // 15 mm margin + 25 mm page header
 }
 
 void CollectionReportTest::missingTemplateNamesFile() {
