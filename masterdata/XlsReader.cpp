@@ -1,10 +1,14 @@
 #include "XlsReader.h"
 
 #include "CellText.h"
+#include "ChildProcessCall.h"
 #include "WorkbookError.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <freexl.h>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -101,18 +105,52 @@ private:
     const void* handle_ = nullptr;
 };
 
+// FreeXL frees memory twice on some damaged files, which would corrupt this program's memory;
+// so the workbook is read in a child process, and a child that fails is a damaged file.
+template <typename T> T isolated(const QString& path, const std::function<T()>& work) {
+    const std::optional<QByteArray> result = ChildProcessCall::run([&] {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        try {
+            const T value = work();
+            out << true << value;
+        } catch (const WorkbookError& e) {
+            out << false << e.message();
+        }
+        return bytes;
+    });
+    if (!result)
+        throw notReadable(path);
+    QDataStream in(*result);
+    bool ok = false;
+    T value{};
+    QString message;
+    in >> ok;
+    if (ok)
+        in >> value;
+    else
+        in >> message;
+    if (in.status() != QDataStream::Ok)
+        throw notReadable(path);
+    if (!ok)
+        throw WorkbookError(message);
+    return value;
+}
+
 } // namespace
 
 SheetTable XlsReader::read(const QString& path, const QString& sheetName) {
-    const Workbook book(path);
-    const QStringList names = book.sheetNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(sheetName, Qt::CaseInsensitive) == 0)
-            return SheetTable::fromGrid(book.grid(i));
-    throw WorkbookError(QStringLiteral("工作簿中没有名为“%1”的工作表（有：%2）")
-                            .arg(sheetName, names.join(QStringLiteral("、"))));
+    return SheetTable::fromGrid(isolated<QVector<QStringList>>(path, [&] {
+        const Workbook book(path);
+        const QStringList names = book.sheetNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(sheetName, Qt::CaseInsensitive) == 0)
+                return book.grid(i);
+        throw WorkbookError(QStringLiteral("工作簿中没有名为“%1”的工作表（有：%2）")
+                                .arg(sheetName, names.join(QStringLiteral("、"))));
+    }));
 }
 
 QStringList XlsReader::sheetNames(const QString& path) {
-    return Workbook(path).sheetNames();
+    return isolated<QStringList>(path, [&] { return Workbook(path).sheetNames(); });
 }
