@@ -331,6 +331,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
         const int wanted =
             start + (snap_ ? LayoutEditModel::snapped(delta.y(), gridStep_) : delta.y());
         bandDrag_ = BandEditing::resized(model_->page(), bandEdge_, wanted);
+        emit bandDragged(bandEdge_, bandDrag_->bands[bandEdge_].height);
         break;
     }
     }

@@ -50,6 +50,8 @@ signals:
     void pointerMoved(QPoint layoutPoint);
     // A press on a band's stripe or its lower edge: the band the user is working on.
     void bandPicked(int band);
+    // While a band's lower edge is dragged: the height it would get (tenths of a mm).
+    void bandDragged(int band, int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

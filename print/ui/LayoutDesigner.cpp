@@ -144,6 +144,11 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     connect(canvas_, &DesignerCanvas::deleteRequested, this, &LayoutDesigner::deleteSelection);
     connect(canvas_, &DesignerCanvas::zoomRequested, this, &LayoutDesigner::zoomAround);
     connect(canvas_, &DesignerCanvas::bandPicked, bands_, &BandPanel::setCurrentBand);
+    connect(canvas_, &DesignerCanvas::bandDragged, this, [this](int band, int height) {
+        selectionLabel_->setText(
+            QStringLiteral("%1带区高度：%2 mm")
+                .arg(BandEditing::caption(model_.page().bands[band].kind), mmText(height)));
+    });
     connect(bands_, &BandPanel::removeRequested, this, &LayoutDesigner::removeBand);
     connect(canvas_, &DesignerCanvas::pointerMoved, this, [this](QPoint at) { updateStatus(at); });
     connect(&model_, &LayoutEditModel::selectionChanged, this, [this] { updateStatus(); });
