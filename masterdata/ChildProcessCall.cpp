@@ -1,12 +1,25 @@
 #include "ChildProcessCall.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Present in sanitizer builds only.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
+
 namespace {
+
+// A failure in the child is the child's: crash handlers this process installed (a crash report,
+// a fuzzer keeping its input) must not act in it.
+void dropCrashHandlers() {
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        std::signal(signal, SIG_DFL);
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(nullptr);
+}
 
 [[noreturn]] void sendAndLeave(int fd, const std::function<QByteArray()>& work) {
     QByteArray result;
@@ -52,6 +65,7 @@ std::optional<QByteArray> ChildProcessCall::run(const std::function<QByteArray()
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        dropCrashHandlers();
         sendAndLeave(fds[1], work);
     }
     close(fds[1]);

@@ -27,11 +27,16 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   extra=()
   [ -f "tests/fuzz/$t.dict" ] && extra=(-dict="tests/fuzz/$t.dict")
-  # tests/fuzz/<name>.options: further libFuzzer flags, one a line, '#' lines say why.
-  [ -f "tests/fuzz/$t.options" ] && mapfile -t -O ${#extra[@]} extra < <(grep -v '^#' "tests/fuzz/$t.options")
+  # tests/fuzz/<name>.options: further libFuzzer flags ("-flag=value") and sanitizer options
+  # ("asan:name=value"), one a line; '#' lines say why.
+  asan=$ASAN_OPTIONS
+  if [ -f "tests/fuzz/$t.options" ]; then
+    mapfile -t -O ${#extra[@]} extra < <(grep '^-' "tests/fuzz/$t.options")
+    while read -r o; do asan+=":$o"; done < <(sed -n 's/^asan://p' "tests/fuzz/$t.options")
+  fi
   log=build-fuzz/$t.log
   set +e
-  "build-fuzz/tests/fuzz/fuzz_$t" "$corpus" "tests/fuzz/$t" "${extra[@]}" \
+  ASAN_OPTIONS=$asan "build-fuzz/tests/fuzz/fuzz_$t" "$corpus" "tests/fuzz/$t" "${extra[@]}" \
     -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
   set -e
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
