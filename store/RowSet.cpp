@@ -122,6 +122,11 @@ struct RowSet::Private {
     QString pagePrefix; // SELECT ... FROM table, this engine's SQL
     KeyReader* reader = nullptr;
     bool fetching = false;
+    // After a sort, the current invoice stays current; its place in the new order is found as
+    // the keys come, so the first screen does not wait for it. Until then its values are kept
+    // here and currentRow() waits for the place.
+    qint64 placing = NoKey;
+    QVector<QVariant> placingValues;
 
     bool editing() const { return state == State::Edit || state == State::Insert; }
 
@@ -238,9 +243,9 @@ struct RowSet::Private {
         emit q->stateChanged(s);
     }
 
+    // The master's current row, also while its place after a sort is still being found.
     QVariant masterValue() const {
-        if (!master || !master->isOpen() || master->currentRow() < 0 ||
-            !master->hasColumn(masterColumn))
+        if (!master || !master->isOpen() || !master->hasColumn(masterColumn))
             return {};
         return master->value(masterColumn);
     }
@@ -419,6 +424,7 @@ struct RowSet::Private {
         keys += batch.keys;
         if (batch.done || !batch.error.isEmpty())
             fetching = false;
+        placeCurrentFrom(first);
         if (keys.size() > first && state != State::Closed)
             emit q->rowsAppended(first, keys.size() - 1);
         if (!batch.error.isEmpty())
@@ -432,7 +438,7 @@ struct RowSet::Private {
         } catch (const DbError& e) {
             qWarning("%s", qPrintable(e.message()));
         }
-        if (current < 0 && !keys.isEmpty() && state == State::Browse) {
+        if (current < 0 && placing == NoKey && !keys.isEmpty() && state == State::Browse) {
             current = 0;
             emit q->dataChanged({});
         }
@@ -441,6 +447,33 @@ struct RowSet::Private {
     void fetchUpTo(int wanted) {
         while (fetching && keys.size() < wanted)
             takeKeys(-1);
+    }
+
+    // The current invoice of a sort becomes current again once its key is read (the first row
+    // when it is gone); the windows hear of it when the call at hand is done.
+    void placeCurrentFrom(int from) {
+        if (placing == NoKey)
+            return;
+        const int at = keys.indexOf(placing, from);
+        if (at < 0 && fetching)
+            return;
+        placing = NoKey;
+        placingValues.clear();
+        current = at >= 0 ? at : (keys.isEmpty() ? -1 : 0);
+        QMetaObject::invokeMethod(
+            q,
+            [q = q, this] {
+                if (state != State::Closed && placing == NoKey)
+                    emit q->dataChanged({});
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Operations on the current row need its place: they wait for it.
+    void settlePlace() {
+        while (placing != NoKey && fetching)
+            takeKeys(-1);
+        placeCurrentFrom(0);
     }
 
     // Reads keys until `k` is among them; its row, or -1.
@@ -546,6 +579,7 @@ struct RowSet::Private {
     void startInsert(bool atEnd) {
         requireOpen();
         requireWritable();
+        settlePlace();
         checkBrowseMode();
         if (atEnd)
             q->fetchAll();
@@ -779,6 +813,8 @@ void RowSet::close() {
         return;
     d->rows = {};
     d->keys = {};
+    d->placing = NoKey;
+    d->placingValues.clear();
     d->cache.clear();
     d->insertedRow.clear();
     d->original.clear();
@@ -814,11 +850,17 @@ bool RowSet::isEmpty() const {
 }
 
 int RowSet::currentRow() const {
+    d->settlePlace();
     return d->current;
+}
+
+bool RowSet::isPlacingCurrent() const {
+    return d->placing != NoKey;
 }
 
 void RowSet::moveTo(int row) {
     d->requireOpen();
+    d->settlePlace();
     d->fetchUpTo(row + 1);
     if (d->count() == 0)
         return;
@@ -849,12 +891,14 @@ void RowSet::last() {
 }
 
 void RowSet::next() {
+    d->settlePlace();
     d->fetchUpTo(d->current + 2);
     if (d->current + 1 < rowCount())
         moveTo(d->current + 1);
 }
 
 void RowSet::prior() {
+    d->settlePlace();
     if (d->current > 0)
         moveTo(d->current - 1);
 }
@@ -872,6 +916,8 @@ bool RowSet::hasColumn(const QString& column) const {
 }
 
 QVariant RowSet::value(const QString& column) const {
+    if (d->placing != NoKey)
+        return d->placingValues[d->indexOf(column)];
     return value(d->current, column);
 }
 
@@ -895,6 +941,7 @@ void RowSet::setValue(const QString& column, const QVariant& value) {
     if (!col.writable)
         throw DbError(QStringLiteral("字段 %1 由数据库填写，不能修改。").arg(col.name));
     const QVariant typed = ValueCodec::assign(value, col.type, col.maxLength, col.name);
+    d->settlePlace();
     if (!d->editing())
         edit();
     d->row(d->current)[c] = typed;
@@ -911,6 +958,7 @@ void RowSet::edit() {
     if (d->editing())
         return;
     d->requireWritable();
+    d->settlePlace();
     if (d->count() == 0) {
         append();
         return;
@@ -961,6 +1009,7 @@ void RowSet::cancel() {
 
 void RowSet::deleteCurrent() {
     d->requireOpen();
+    d->settlePlace();
     if (d->current < 0)
         throw DbError(QStringLiteral("没有可删除的记录。"));
     if (d->state == State::Insert) {
@@ -989,6 +1038,7 @@ void RowSet::deleteCurrent() {
 void RowSet::saveAll() {
     if (d->state == State::Closed)
         return;
+    d->settlePlace();
     d->checkBrowseMode();
     d->refreshCurrentRow();
 }
@@ -1006,6 +1056,8 @@ void RowSet::sortBy(const QString& column, Qt::SortOrder order, const QCollator*
     d->collator = collator ? std::optional<QCollator>(*collator) : std::nullopt;
     if (d->keyed) {
         sortKeyed();
+        if (d->placing != NoKey)
+            return; // the current invoice has not changed; its place follows
     } else {
         d->applySort();
         emit rowsReset();
@@ -1013,19 +1065,28 @@ void RowSet::sortBy(const QString& column, Qt::SortOrder order, const QCollator*
     emit dataChanged({});
 }
 
-// The database sorts; the current invoice stays current once the keys up to it are read.
+// The database sorts and the first rows show at once; the current invoice stays current, in
+// its new place once the keys up to it are read.
 void RowSet::sortKeyed() {
-    const QVariant currentKey = d->current >= 0 ? d->row(d->current)[d->key] : QVariant();
-    const QVector<QVariant> currentValues =
-        d->current >= 0 ? d->row(d->current) : QVector<QVariant>();
+    qint64 currentKey = d->placing;
+    QVector<QVariant> currentValues = std::exchange(d->placingValues, {});
+    if (currentKey == NoKey && d->current >= 0 && !isNull(d->row(d->current)[d->key])) {
+        currentKey = d->row(d->current)[d->key].toLongLong();
+        currentValues = d->row(d->current);
+    }
+    d->placing = NoKey;
     d->startKeys();
-    if (!isNull(currentKey))
-        d->cache.insert(currentKey.toLongLong(), currentValues);
     d->current = -1;
     emit rowsReset();
     d->fetchUpTo(d->firstRows);
-    const int at = isNull(currentKey) ? -1 : d->findKey(currentKey.toLongLong());
+    const int at = currentKey == NoKey ? -1 : d->keys.indexOf(currentKey);
     d->current = at >= 0 ? at : (d->keys.isEmpty() ? -1 : 0);
+    if (at < 0 && currentKey != NoKey && d->fetching) {
+        d->current = -1;
+        d->cache.insert(currentKey, currentValues);
+        d->placing = currentKey;
+        d->placingValues = std::move(currentValues);
+    }
 }
 
 void RowSet::clearSort() {

@@ -63,7 +63,11 @@ public:
 
     int rowCount() const; // rows read so far
     bool isEmpty() const;
-    int currentRow() const; // -1 when empty or closed
+    // -1 when empty or closed. Right after a sort of a long list the current row's place may
+    // still be being found: this waits for it (isPlacingCurrent() tells without waiting; the
+    // current row's values are there meanwhile, and dataChanged({}) comes when it is placed).
+    int currentRow() const;
+    bool isPlacingCurrent() const;
     // Posts a pending edit first; emits dataChanged({}) when it moves. A row beyond those read
     // is read first; the row is clamped to the rows there are.
     void moveTo(int row);
@@ -97,7 +101,8 @@ public:
     // sorts Chinese text by pinyin in the database then), numbers and dates by value; nulls
     // come first when ascending, last when descending. In memory (a list read whole) equal rows
     // keep their order; a keyed list puts equal rows newest key first when ascending and turns
-    // the whole order round when descending. The current row stays current.
+    // the whole order round when descending. The current row stays current (in a keyed list,
+    // in its new place once the keys up to it are read; the first rows show before that).
     // The sort stays in force for later opens and reloads until clearSort() or another sortBy().
     void sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator = nullptr);
     void clearSort();

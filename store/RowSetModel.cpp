@@ -61,8 +61,10 @@ void RowSetModel::reset() {
     noteCurrentRow();
 }
 
+// No current row while a sorted list is still finding its place (the row set tells when).
 void RowSetModel::noteCurrentRow() {
-    const int row = rowSet_ && rowSet_->isOpen() ? rowSet_->currentRow() : -1;
+    const int row =
+        rowSet_ && rowSet_->isOpen() && !rowSet_->isPlacingCurrent() ? rowSet_->currentRow() : -1;
     if (row == current_)
         return;
     current_ = row;

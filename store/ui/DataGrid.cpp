@@ -252,7 +252,8 @@ void DataGrid::refreshFooter() {
 void DataGrid::syncCurrentFromRowSet() {
     if (!rowSet_ || !titles_)
         return;
-    const int row = rowSet_->isOpen() ? rowSet_->currentRow() : -1;
+    // A sorted list shows its first rows before the current row has found its place.
+    const int row = rowSet_->isOpen() && !rowSet_->isPlacingCurrent() ? rowSet_->currentRow() : -1;
     if (row < 0 || row == view_->currentIndex().row())
         return;
     syncing_ = true;

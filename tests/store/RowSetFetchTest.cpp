@@ -181,9 +181,6 @@ private slots:
         QTest::addColumn<qint64>("currentCid");
         QTest::newRow("last") << std::function<void(RowSet&)>([](RowSet& rs) { rs.last(); })
                               << Invoices << qint64(1);
-        QTest::newRow("sort") << std::function<void(RowSet&)>([](RowSet& rs) {
-            rs.sortBy("cid", Qt::AscendingOrder);
-        }) << Invoices << qint64(Invoices); // the current invoice stays current
         QTest::newRow("fetch all")
             << std::function<void(RowSet&)>([](RowSet& rs) { rs.fetchAll(); }) << Invoices
             << qint64(Invoices);
@@ -213,6 +210,52 @@ private slots:
             QVERIFY(rs->rowCount() >= rowsRead);
         QCOMPARE(rs->isFetching(), rs->rowCount() < Invoices);
         QCOMPARE(rs->value("cid").toLongLong(), currentCid);
+    }
+
+    // A sort shows its first rows without waiting for the current invoice's place (here the
+    // last row); whatever comes right after the sort acts on that invoice all the same.
+    void sortKeepsTheCurrentInvoice_data() {
+        QTest::addColumn<std::function<void(RowSet&)>>("operation");
+        QTest::addColumn<QString>("remainingName"); // of the newest invoice afterwards
+        QTest::newRow("read") << std::function<void(RowSet&)>([](RowSet& rs) {
+            QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices));
+            QCOMPARE(rs.value(rs.currentRow(), "cid").toLongLong(), qint64(Invoices));
+        }) << QString("公司0");
+        QTest::newRow("edit") << std::function<void(RowSet&)>([](RowSet& rs) {
+            rs.setValue("购货单位名称", "改过的公司");
+            rs.post();
+        }) << QString("改过的公司");
+        QTest::newRow("delete") << std::function<void(RowSet&)>([](RowSet& rs) {
+            rs.deleteCurrent();
+        }) << QString();
+        QTest::newRow("step back") << std::function<void(RowSet&)>([](RowSet& rs) {
+            rs.prior();
+            QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices - 1));
+        }) << QString("公司0");
+        QTest::newRow("placed later") << std::function<void(RowSet&)>([](RowSet& rs) {
+            QSignalSpy moved(&rs, &RowSet::dataChanged);
+            const bool placing = rs.isPlacingCurrent();
+            QTRY_VERIFY(!rs.isPlacingCurrent());
+            if (placing) // the windows hear of its place
+                QTRY_VERIFY(moved.contains({QString()}));
+            QCOMPARE(rs.currentRow(), Invoices - 1);
+        }) << QString("公司0");
+    }
+    void sortKeepsTheCurrentInvoice() {
+        QFETCH(std::function<void(RowSet&)>, operation);
+        QFETCH(QString, remainingName);
+        auto rs = openIncremental();
+        RowSet lines(conn(), "select * from detail where cid=:cid");
+        lines.setMaster(rs.get(), "cid", "cid", "cid");
+        lines.open();
+        rs->sortBy("cid", Qt::AscendingOrder);
+        QVERIFY(rs->rowCount() >= FirstRows);
+        QCOMPARE(rs->value(0, "cid").toLongLong(), qint64(1));
+        QCOMPARE(lines.param("cid").toLongLong(), qint64(Invoices));
+        operation(*rs);
+        QSqlQuery newest =
+            SqlCommand::run(conn(), "select 购货单位名称 from title where cid = ?", {Invoices});
+        QCOMPARE(newest.next() ? newest.value(0).toString() : QString(), remainingName);
     }
 
     void appendGoesAfterEveryRow() {
