@@ -9,6 +9,7 @@ packages=(
   adwaita-icon-theme
   zlib1g-dev
   libsqlite3-dev dpkg-dev
+  libicu-dev
   "$@" # what a script needs besides, e.g. the fuzzing compiler
 )
 missing=()

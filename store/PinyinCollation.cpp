@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -13,14 +14,31 @@ QLocale chinese() {
     return QLocale(QLocale::Chinese, QLocale::China);
 }
 
-int compareUtf16(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
-    const QStringView left(static_cast<const char16_t*>(a), lengthA / 2);
-    const QStringView right(static_cast<const char16_t*>(b), lengthB / 2);
-    return static_cast<const QCollator*>(collator)->compare(left, right);
+// The database compares the UTF-8 it stores, with the ICU collator and settings the window's
+// QCollator uses: converting both texts to UTF-16 for every comparison made building an index
+// doubled the time.
+UCollator* openCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(chinese().bcp47Name().replace(u'-', u'_').toLatin1(), &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        return nullptr;
+    }
+    return collator;
 }
 
-void destroyCollator(void* collator) {
-    delete static_cast<QCollator*>(collator);
+int compareUtf8(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(static_cast<const UCollator*>(collator), static_cast<const char*>(a),
+                            lengthA, static_cast<const char*>(b), lengthB, &status);
+}
+
+void closeCollator(void* collator) {
+    ucol_close(static_cast<UCollator*>(collator));
 }
 
 } // namespace
@@ -38,8 +56,9 @@ void PinyinCollation::install(sqlite3* handle) {
     if (!handle)
         return;
     // A collator of its own per connection: connections run on different threads.
-    sqlite3_create_collation_v2(handle, SqliteName, SQLITE_UTF16_ALIGNED, new QCollator(chinese()),
-                                compareUtf16, destroyCollator);
+    if (UCollator* collator = openCollator())
+        sqlite3_create_collation_v2(handle, SqliteName, SQLITE_UTF8, collator, compareUtf8,
+                                    closeCollator);
 }
 
 QString PinyinCollation::collated(const QSqlDatabase& db, const QString& quotedColumn) {
