@@ -54,9 +54,11 @@ QString generationSql(int invoices) {
         pick.arg("北京上海广州深圳杭州南京成都武汉西安天津重庆苏州青岛大连厦门长沙")
             .arg(2)
             .arg("(i * 7) % 16");
+    // Trade and person drawn independently of the city, so every pairing occurs (北京科技…).
     const QString trade =
-        pick.arg("贸易科技电子机械化工建材食品纺织物流印刷").arg(2).arg("(i * 13) % 10");
-    const QString person = pick.arg("王芳李伟张敏刘洋陈静杨磊赵军黄丽").arg(2).arg("(i * 3) % 8");
+        pick.arg("贸易科技电子机械化工建材食品纺织物流印刷").arg(2).arg("(i / 16 * 13) % 10");
+    const QString person =
+        pick.arg("王芳李伟张敏刘洋陈静杨磊赵军黄丽").arg(2).arg("(i / 160 * 3) % 8");
     return drops + QStringLiteral(R"(PRAGMA user_version = @VERSION@;
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @N@)
@@ -89,15 +91,22 @@ PRAGMA wal_checkpoint(TRUNCATE);
                        .replace("@PERSON@", person);
 }
 
-qint64 invoiceCount(const QString& folder) {
+// A folder made by this generator: as many invoices as asked for, and the first one's address
+// as it makes it (earlier generators garbled the padded numbers and tied trade to city).
+bool isReusable(const QString& folder, int invoices) {
+    if (!QFile::exists(QDir(folder).filePath("kolu.mdb")))
+        return false;
     QProcess shell;
-    shell.start("sqlite3", {QDir(folder).filePath("kolu.mdb"), "select count(*) from title"});
+    shell.start("sqlite3", {QDir(folder).filePath("kolu.mdb"),
+                            "select (select count(*) from title) || ' ' || 检验码 || ' ' || "
+                            "购货单位地址 from title where cid = 1"});
     shell.waitForFinished(-1);
-    return shell.readAllStandardOutput().trimmed().toLongLong();
+    return QString::fromUtf8(shell.readAllStandardOutput().trimmed()) ==
+           QStringLiteral("%1 00000000000000104729 武汉市贸易路1号 00000000017").arg(invoices);
 }
 
 void makeFolder(const QString& folder, int invoices) {
-    if (QFile::exists(QDir(folder).filePath("kolu.mdb")) && invoiceCount(folder) == invoices) {
+    if (isReusable(folder, invoices)) {
         out << "reusing " << folder << '\n';
         return;
     }
