@@ -1,11 +1,17 @@
 #include "PinyinCollation.h"
+#include "Database.h"
+#include "Migrations.h"
+#include "SchemaDefinition.h"
+#include "SqlCommand.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Text sorted by the database (the list's indexes) and text sorted by the windows must come
-// in the same order, or a list sorted in one place disagrees with the other.
+// in the same order, or a list sorted in one place disagrees with the other; and the database
+// sorts the invoice list by walking an index, never by sorting every row first.
 class PinyinCollationTest : public QObject {
     Q_OBJECT
 
@@ -67,6 +73,40 @@ private slots:
             QCOMPARE(pairs, texts.size() * texts.size());
         }
         QSqlDatabase::removeDatabase("pinyin-test");
+    }
+
+    void listSortsWalkAnIndex_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("descending");
+        for (const QString& column : Migrations::listOrderColumns()) {
+            QTest::newRow(qPrintable(column + " ascending")) << column << false;
+            QTest::newRow(qPrintable(column + " descending")) << column << true;
+        }
+    }
+    void listSortsWalkAnIndex() {
+        QFETCH(QString, column);
+        QFETCH(bool, descending);
+        QTemporaryDir dir;
+        Database db(dir.path());
+        const TableDefinition* title = SchemaDefinition::table("title");
+        const auto definition =
+            std::find_if(title->columns.begin(), title->columns.end(),
+                         [&](const ColumnDefinition& c) { return c.name == column; });
+        QVERIFY(definition != title->columns.end());
+        const QString quoted = '"' + column + '"';
+        const QString term = definition->type == ColumnType::Text
+                                 ? PinyinCollation::collated(db.connection(), quoted)
+                                 : quoted;
+        // The order the list asks for: equal values newest first, descending the exact reverse.
+        const QString sql =
+            QString("EXPLAIN QUERY PLAN SELECT \"cid\" FROM title ORDER BY %1 %2, "
+                    "\"cid\" %3")
+                .arg(term, descending ? "DESC" : "ASC", descending ? "ASC" : "DESC");
+        QSqlQuery plan = SqlCommand::run(db.connection(), sql);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QCOMPARE(steps.join(" | "), "SCAN title USING COVERING INDEX title_by_" + column);
     }
 };
 
