@@ -18,6 +18,7 @@
 #include "SafeOutputFile.h"
 #include "SalesList.h"
 #include "SampleInvoice.h"
+#include "UpgradeProgressPrinter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -273,6 +274,7 @@ int run(const QStringList& arguments, const QString& programFolder, QTextStream&
         const QString folder = DataFolder::resolve(programFolder, p.dataDir);
         // Before any command writes a file: none may replace the data folder's own files.
         SafeOutputFile::protectDataFolder(folder);
+        const UpgradeProgressPrinter upgradeProgress(err);
         return it->second(p, folder, out, err);
     } catch (const DbError& e) {
         err << e.message() << '\n';

@@ -94,14 +94,28 @@ void createOpenSessions(const QSqlDatabase& db, const SqlDialect& dialect) {
     SqlCommand::run(db, dialect.createTable(table));
 }
 
+Migrations::Progress& progress() {
+    static Migrations::Progress report;
+    return report;
+}
+
+void reportProgress(const QString& what, int done, int total) {
+    if (progress())
+        progress()(what, done, total);
+}
+
 // A click on a column title of the invoice list shows its first rows at once from these, the
 // way the list shows them unsorted from the key: text in pinyin order, equal values newest
-// first.
+// first. On a large file this takes minutes: it says how far it is.
 void indexListOrders(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const QString what = QStringLiteral("正在为发票列表建立排序索引");
     const TableDefinition* title = SchemaDefinition::table(QStringLiteral("title"));
+    const int total = int(Migrations::listOrderColumns().size());
+    int done = 0;
     for (const ColumnDefinition& column : title->columns) {
         if (column.key || !Migrations::listOrderColumns().contains(column.name))
             continue;
+        reportProgress(what, done++, total);
         const QString quoted = dialect.quoteName(column.name);
         const QString term =
             column.type == ColumnType::Text ? PinyinCollation::collated(db, quoted) : quoted;
@@ -109,6 +123,7 @@ void indexListOrders(const QSqlDatabase& db, const SqlDialect& dialect) {
             db, QStringLiteral("CREATE INDEX %1 ON title (%2, cid DESC)")
                     .arg(dialect.quoteName(QStringLiteral("title_by_") + column.name), term));
     }
+    reportProgress(what, done, total);
 }
 
 QVector<MigrationStep> build() {
@@ -127,6 +142,10 @@ QVector<MigrationStep> build() {
 }
 
 } // namespace
+
+void Migrations::setProgress(Progress report) {
+    progress() = std::move(report);
+}
 
 QStringList Migrations::listOrderColumns() {
     return {QStringLiteral("发票号码"),

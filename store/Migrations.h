@@ -29,4 +29,8 @@ public:
     static int version(const QSqlDatabase& db);
     // The columns the invoice list sorts by, each with an index in that order.
     static QStringList listOrderColumns();
+    // Long steps (the list's indexes on a large file) tell what they are doing and how far
+    // they are: part `done` of `total`. Set before opening; called on the migrating thread.
+    using Progress = std::function<void(const QString& what, int done, int total)>;
+    static void setProgress(Progress progress);
 };

@@ -5,6 +5,7 @@
 #include "DataGrid.h"
 #include "Database.h"
 #include "DatabaseCheckStatus.h"
+#include "DatabaseUpgradeDialog.h"
 #include "DbCheckBox.h"
 #include "DbDatePicker.h"
 #include "DbEdit.h"
@@ -114,6 +115,7 @@ TForm1::~TForm1() {
 // window then stays empty instead of asking again at every activation.
 void TForm1::FormCreate() {
     try {
+        DatabaseUpgradeDialog::upgradeIfNeeded(dataFolder_);
         cnn_ = std::make_unique<Database>(dataFolder_);
         if (cnn_->isReadOnly()) {
             readOnlyNotice_ = QStringLiteral("没有写入数据文件夹 %1 的权限，程序以只读方式打开："
