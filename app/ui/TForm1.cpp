@@ -139,7 +139,7 @@ void TForm1::createQueries() {
     titleqry_->setIncrementalFetch(300);
     // A keystroke in the search box never waits longer for a slow search: its rows show when
     // they are found.
-    titleqry_->setFirstRowsWait(20);
+    titleqry_->setFirstRowsWait(10);
     detailqry_ = make("detailqry", QStringLiteral("select * from detail where cid=:cid"));
     detailqry_->setMaster(titleqry_, QStringLiteral("cid"), QStringLiteral("cid"),
                           QStringLiteral("cid"));
