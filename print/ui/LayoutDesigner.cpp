@@ -129,6 +129,9 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     status->setSizeGripEnabled(false);
     pointerLabel_ = new QLabel(status);
     pointerLabel_->setObjectName(QStringLiteral("pointerLabel"));
+    // Wide enough for any position, so the status bar neither clips it nor jumps as it changes.
+    pointerLabel_->setMinimumWidth(pointerLabel_->fontMetrics().horizontalAdvance(
+        QStringLiteral("位置：-0000.0, -0000.0 mm")));
     selectionLabel_ = new QLabel(status);
     selectionLabel_->setObjectName(QStringLiteral("selectionLabel"));
     status->addWidget(pointerLabel_);
@@ -332,7 +335,8 @@ void LayoutDesigner::addBand(ReportBand::Kind kind) {
     if (!model_.addBand(kind)) {
         QMessageBox::information(
             this, QStringLiteral("信息"),
-            QStringLiteral("页面上已没有空间添加%1带区，请先减小其他带区的高度。")
+            QStringLiteral("页面下部已没有空间添加%1带区（它下面的带区和对象要一同下移）。"
+                           "请先减小其他带区的高度或把对象上移。")
                 .arg(BandEditing::caption(kind)));
         return;
     }
