@@ -18,6 +18,7 @@
 #include "SafeOutputFile.h"
 #include "SalesList.h"
 #include "SampleInvoice.h"
+#include "StoreLocation.h"
 #include "UpgradeProgressPrinter.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QHash>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace CommandLine {
 
@@ -32,6 +34,7 @@ namespace {
 
 struct Parsed {
     QString dataDir;
+    QString serverUrl;
     QString command;
     QStringList rest;
     QString error;
@@ -41,6 +44,7 @@ struct Parsed {
 const std::map<QString, QString Parsed::*>& globalOptions() {
     static const std::map<QString, QString Parsed::*> table = {
         {QStringLiteral("--data-dir"), &Parsed::dataDir},
+        {QStringLiteral("--server"), &Parsed::serverUrl},
     };
     return table;
 }
@@ -68,28 +72,36 @@ Parsed parse(const QStringList& arguments) {
 using Command =
     std::function<int(const Parsed&, const QString& folder, QTextStream&, QTextStream&)>;
 
-int init(const Parsed&, const QString& folder, QTextStream& out, QTextStream&) {
+// The store the command works on: --server, else the data folder's choice.
+std::unique_ptr<Database> openStore(const Parsed& p, const QString& folder,
+                                    Database::Creation creation) {
+    return std::make_unique<Database>(StoreLocation::choose(folder, p.serverUrl), creation);
+}
+
+int init(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&) {
     DataFolder::create(folder);
-    Database db(folder);
+    const auto db = openStore(p, folder, Database::Creation::CreateIfMissing);
     DefaultLayouts::ensure(folder);
     out << QStringLiteral("数据文件夹已就绪：%1\n").arg(QDir::toNativeSeparators(folder));
+    if (db->isServer())
+        out << db->storeLabel() << '\n';
     return 0;
 }
 
-int check(const Parsed&, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ReadOnly);
-    const QStringList faults = db.check();
+int check(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ReadOnly);
+    const QStringList faults = db->check();
     for (const QString& f : faults)
         err << f << '\n';
     if (faults.isEmpty())
-        out << QStringLiteral("%1：正常\n").arg(db.filePath());
+        out << QStringLiteral("%1：正常\n").arg(db->filePath());
     return faults.isEmpty() ? 0 : 1;
 }
 
 int list(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ReadOnly);
-    db.requireCurrentSchema();
-    return InvoiceCommandLine::list(db.connection(), p.rest, out, err);
+    const auto db = openStore(p, folder, Database::Creation::ReadOnly);
+    db->requireCurrentSchema();
+    return InvoiceCommandLine::list(db->connection(), p.rest, out, err);
 }
 
 // Values of "--name value" options; a flag without value maps to "".
@@ -140,25 +152,25 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
         out << QStringLiteral("已输出：%1\n").arg(pdf);
         return 0;
     }
-    Database db(folder, Database::Creation::ReadOnly);
-    db.requireCurrentSchema();
+    const auto db = openStore(p, folder, Database::Creation::ReadOnly);
+    db->requireCurrentSchema();
     if (search) {
         const QList<qint64> cids =
-            InvoiceBatchPrint::cidsOfSearch(db.connection(), opts.value("search"));
+            InvoiceBatchPrint::cidsOfSearch(db->connection(), opts.value("search"));
         BatchPrint::toPdf(
             PrintLayout::path(*layout, folder), int(cids.size()),
-            [&](int i) { return InvoicePrintSource::fromDatabase(db.connection(), cids.at(i)); },
+            [&](int i) { return InvoicePrintSource::fromDatabase(db->connection(), cids.at(i)); },
             pdf);
         out << QStringLiteral("已输出：%1（%2 张发票）\n").arg(pdf).arg(cids.size());
         return 0;
     }
     bool cidOk = true;
     const qint64 cid =
-        byNumber ? InvoicePrintSource::cidOfInvoiceNumber(db.connection(), opts.value("invoice"))
+        byNumber ? InvoicePrintSource::cidOfInvoiceNumber(db->connection(), opts.value("invoice"))
                  : opts.value(QStringLiteral("cid")).toLongLong(&cidOk);
     if (!cidOk)
         throw DbError(QStringLiteral("“%1”不是有效的 cid").arg(opts.value("cid")));
-    const InvoicePrintInput input = InvoicePrintSource::fromDatabase(db.connection(), cid);
+    const InvoicePrintInput input = InvoicePrintSource::fromDatabase(db->connection(), cid);
     if (salesList)
         SalesList::printToPdf(input, folder, pdf);
     else
@@ -168,13 +180,13 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
 }
 
 int passwd(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ExistingOnly);
-    return PasswdCommand::run(db.connection(), p.rest, out, err);
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return PasswdCommand::run(db->connection(), p.rest, out, err);
 }
 
 int report(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ExistingOnly);
-    return ReportCommand::run(db.connection(), folder, p.rest, out, err);
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return ReportCommand::run(db->connection(), folder, p.rest, out, err);
 }
 
 int calc(const Parsed& p, const QString&, QTextStream& out, QTextStream& err) {
@@ -182,8 +194,8 @@ int calc(const Parsed& p, const QString&, QTextStream& out, QTextStream& err) {
 }
 
 int importRows(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    Database db(folder, Database::Creation::ExistingOnly);
-    return ImportCommand::run(db.connection(), p.rest, out, err);
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return ImportCommand::run(db->connection(), p.rest, out, err);
 }
 
 int backup(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
@@ -209,8 +221,10 @@ const std::map<QString, Command>& commands() {
 
 QString usage() {
     return QStringLiteral(
-        "用法: fapiao [--data-dir 文件夹] [命令 参数...]\n"
-        "不带命令时打开程序窗口。\n\n"
+        "用法: fapiao [--data-dir 文件夹] [--server postgresql://用户@主机:端口/数据库] "
+        "[命令 参数...]\n"
+        "不带命令时打开程序窗口。数据默认在数据文件夹的 kolu.mdb 中；--server 或数据文件夹中的 "
+        "server.ini 选用数据库服务器（密码写在 ~/.pgpass 中）。\n\n"
         "  --version                 显示版本\n"
         "  --help                    显示本说明\n"
         "  init                      建立数据文件夹（数据库与默认设置）后退出\n"
@@ -246,6 +260,10 @@ bool wantsCommand(const QStringList& arguments) {
 
 QString dataDirOption(const QStringList& arguments) {
     return parse(arguments).dataDir;
+}
+
+QString serverOption(const QStringList& arguments) {
+    return parse(arguments).serverUrl;
 }
 
 int run(const QStringList& arguments, const QString& programFolder, QTextStream& out,

@@ -11,6 +11,8 @@ namespace CommandLine {
 bool wantsCommand(const QStringList& arguments);
 // The data folder given with --data-dir, or empty.
 QString dataDirOption(const QStringList& arguments);
+// The server address given with --server, or empty.
+QString serverOption(const QStringList& arguments);
 int run(const QStringList& arguments, const QString& programFolder, QTextStream& out,
         QTextStream& err);
 QString usage();

@@ -61,7 +61,12 @@ void InvoiceWriter::writeTotals(qint64 cid, const InvoiceTotals& totals) {
         {totals.capitals, stored(QVariant::fromValue(Currency::fromFen(totals.fen))), cid});
 }
 
+// Called inside the write transaction: another workstation taking a cid waits until this
+// transaction ends, so the largest cid read here stays the largest.
 qint64 InvoiceWriter::nextCid() const {
+    const QString lock = SqlDialect::forDatabase(db_).lockNewKeys(QStringLiteral("title"));
+    if (!lock.isEmpty())
+        SqlCommand::run(db_, lock).finish();
     QSqlQuery q =
         SqlCommand::run(db_, QStringLiteral("select coalesce(max(cid), 0) + 1 from title"));
     if (!q.next())

@@ -8,6 +8,7 @@ packages=(
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
   adwaita-icon-theme
   zlib1g-dev
+  postgresql-15 postgresql-contrib libqt6sql6-psql
   libsqlite3-dev dpkg-dev
   libicu-dev
   "$@" # what a script needs besides, e.g. the fuzzing compiler

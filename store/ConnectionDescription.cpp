@@ -143,6 +143,8 @@ ConnectionDescription::SqlSettings ConnectionDescription::sqlSettings() const {
         s.port = port.isEmpty() ? 5432 : port.toInt();
         s.userName = value(QStringLiteral("User ID"));
         s.password = value(QStringLiteral("Password"));
+        // An unreachable server gives up after a few seconds instead of hanging the program.
+        s.connectOptions = QStringLiteral("connect_timeout=5");
         return s;
     }
     case Engine::Unknown:

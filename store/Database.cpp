@@ -53,10 +53,10 @@ Database::Database(const QString& dataFolder, Creation creation)
 
 Database::Database(const ConnectionDescription& description, Creation creation) {
     const ConnectionDescription::SqlSettings settings = description.sqlSettings();
-    if (settings.driver != u"QSQLITE")
-        throw DbError(QStringLiteral("这个版本只能使用本机的数据库文件，不能连接 %1 服务器。")
-                          .arg(description.value(QStringLiteral("Provider"))));
-    openSqlite(settings, creation);
+    if (settings.driver == u"QPSQL")
+        openServer(settings, creation);
+    else
+        openSqlite(settings, creation);
 }
 
 Database::~Database() {
@@ -135,6 +135,52 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
     }
 }
 
+void Database::openServer(const ConnectionDescription::SqlSettings& settings, Creation creation) {
+    server_ = true;
+    const QString user = settings.userName.isEmpty() ? QString() : settings.userName + u'@';
+    filePath_ = QStringLiteral("%1%2:%3/%4")
+                    .arg(user, settings.hostName)
+                    .arg(settings.port)
+                    .arg(settings.databaseName);
+    if (!QSqlDatabase::isDriverAvailable(settings.driver))
+        throw DbError(QStringLiteral("没有安装 PostgreSQL 数据库驱动（Qt 的 QPSQL），"
+                                     "无法连接服务器 %1。")
+                          .arg(filePath_));
+    connectionName_ = nextConnectionName();
+    QString openError;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connectionName_);
+        db.setHostName(settings.hostName);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.databaseName);
+        db.setUserName(settings.userName);
+        if (!settings.password.isEmpty())
+            db.setPassword(settings.password);
+        db.setConnectOptions(settings.connectOptions);
+        if (!db.open())
+            openError = db.lastError().text();
+    }
+    if (!openError.isEmpty())
+        fail(QStringLiteral("无法连接数据库服务器 %1（端口 %2）上的数据库 %3：%4\n"
+                            "请检查服务器是否已启动、地址和端口是否正确，"
+                            "密码应写在 ~/.pgpass 中。")
+                 .arg(settings.hostName)
+                 .arg(settings.port)
+                 .arg(settings.databaseName, openError.trimmed()));
+    try {
+        verifyOurs();
+        if (creation != Creation::CreateIfMissing && schemaVersion() == 0)
+            throw DbError(QStringLiteral("服务器数据库 %1 中还没有发票数据表，"
+                                         "请先运行 fapiao --server 地址 init。")
+                              .arg(filePath_));
+        // The server checks its own pages; there is no open mark to keep.
+        if (creation != Creation::ReadOnly)
+            migrate();
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+}
+
 void Database::prepareForWriting() {
     if (!readOnly_) {
         configure();
@@ -175,12 +221,14 @@ void Database::verifyOurs() {
                                          "文件没有被改动。")
                               .arg(shown));
     // A lock or a permission problem has its own words; only what is left is damage.
-    QSqlQuery schema(db);
-    if (!schema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString access = SqlCommand::accessProblem(db, schema.lastError());
-        throw access.isEmpty() ? damaged : DbError(access);
+    if (!server_) {
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString access = SqlCommand::accessProblem(db, schema.lastError());
+            throw access.isEmpty() ? damaged : DbError(access);
+        }
+        schema.finish();
     }
-    schema.finish();
     int version = 0;
     try {
         version = Migrations::version(db);
@@ -212,6 +260,9 @@ void Database::migrate() {
     if (Migrations::version(connection()) >= Migrations::latestVersion())
         return;
     writeTransaction([this] {
+        const QString lock = SqlDialect::forDatabase(connection()).lockSchemaChange();
+        if (!lock.isEmpty())
+            SqlCommand::run(connection(), lock).finish();
         // Another program may have made the file while we waited for the lock.
         const int version = Migrations::version(connection());
         if (version == 0 && !tableNames().isEmpty())
@@ -272,6 +323,15 @@ QString Database::filePath() const {
     return filePath_;
 }
 
+bool Database::isServer() const {
+    return server_;
+}
+
+QString Database::storeLabel() const {
+    return server_ ? QStringLiteral("数据库服务器：%1").arg(filePath_)
+                   : QStringLiteral("数据文件：%1").arg(QDir::toNativeSeparators(filePath_));
+}
+
 int Database::schemaVersion() const {
     return Migrations::version(connection());
 }
@@ -293,6 +353,8 @@ TableInfo Database::table(const QString& name) const {
 }
 
 QStringList Database::check() const {
+    if (server_)
+        return structureFaults();
     return integrityFaults(connection(), filePath_) + structureFaults();
 }
 

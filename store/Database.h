@@ -16,6 +16,10 @@
 //
 // Several Database objects (in this or other processes) may use the same file at once: each
 // waits up to ten seconds for another's write to finish.
+//
+// A PostgreSQL description opens the server database instead: the same tables, created on an
+// empty database; a server that cannot be reached is a DbError naming host and port, never a
+// silent switch to the local file.
 class Database {
 public:
     // ReadOnly: an existing file only looked at; nothing is created, configured or upgraded,
@@ -31,7 +35,11 @@ public:
 
     // The connection the row sets work on.
     QSqlDatabase connection() const;
+    // The file path, or user@host:port/database on a server.
     QString filePath() const;
+    bool isServer() const;
+    // What the status bar shows: which store is in use.
+    QString storeLabel() const;
     int schemaVersion() const;
     // True when this user may not write the file or its folder.
     bool isReadOnly() const;
@@ -63,6 +71,7 @@ public:
 
 private:
     void openSqlite(const ConnectionDescription::SqlSettings& settings, Creation creation);
+    void openServer(const ConnectionDescription::SqlSettings& settings, Creation creation);
     void verifyOurs();
     void prepareForWriting();
     QString upgradeMessage() const;
@@ -77,4 +86,5 @@ private:
     qint64 session_ = 0;         // our row in open_session; 0 when it could not be written
     qint64 earlierSessions_ = 0; // rows found there at open
     bool readOnly_ = false;
+    bool server_ = false;
 };

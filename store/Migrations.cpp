@@ -4,17 +4,21 @@
 #include "PinyinCollation.h"
 #include "SchemaDefinition.h"
 #include "SqlCommand.h"
+#include "ValueCodec.h"
 
 namespace {
 
 void createBaseTables(const QSqlDatabase& db, const SqlDialect& dialect) {
-    for (const TableDefinition& table : SchemaDefinition::tables())
+    for (const TableDefinition& table : SchemaDefinition::tables()) {
         SqlCommand::run(db, dialect.createTable(table));
+        for (const QString& sql : dialect.afterCreateTable(table))
+            SqlCommand::run(db, sql);
+    }
     // The first user may log in without a password and sees the notes after login.
     SqlCommand::run(db,
                     dialect.insertStatement(QStringLiteral("usertable"),
                                             {QStringLiteral("用户"), QStringLiteral("提示")}),
-                    {QStringLiteral("A"), 0});
+                    {QStringLiteral("A"), ValueCodec::toStorage(false, dialect.engine())});
     SqlCommand::run(db, dialect.insertStatement(QStringLiteral("fpdz"), {QStringLiteral("fpdz")}),
                     {QStringLiteral("")});
 }
@@ -31,8 +35,6 @@ void createPrinterOffsets(const QSqlDatabase& db, const SqlDialect& dialect) {
 // The register's search as typed narrows the invoices with this index of three-character
 // pieces before its LIKE test; triggers keep it in step with every change of title.
 void createTitleSearchIndex(const QSqlDatabase& db, const SqlDialect& dialect) {
-    if (dialect.engine() != SqlDialect::Engine::SQLite)
-        return;
     const QStringList searched = {QStringLiteral("发票号码"),
                                   QStringLiteral("购货单位名称"),
                                   QStringLiteral("购货单位银行"),
@@ -41,6 +43,14 @@ void createTitleSearchIndex(const QSqlDatabase& db, const SqlDialect& dialect) {
                                   QStringLiteral("收款人"),
                                   QStringLiteral("备注")};
     const QString columns = searched.join(QStringLiteral(", "));
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL) {
+        // A trigram index serves the same ILIKE test directly; no second copy of the texts.
+        SqlCommand::run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        SqlCommand::run(db, QStringLiteral("CREATE INDEX title_search ON title USING gin (%1)")
+                                .arg(searched.join(QStringLiteral(" gin_trgm_ops, ")) +
+                                     QStringLiteral(" gin_trgm_ops")));
+        return;
+    }
     auto values = [&](const QString& row) {
         return row + QStringLiteral(".cid, ") + row + u'.' +
                searched.join(QStringLiteral(", ") + row + u'.');
@@ -177,12 +187,18 @@ int Migrations::latestVersion() {
 }
 
 int Migrations::version(const QSqlDatabase& db) {
-    QSqlQuery q = SqlCommand::run(db, SqlDialect::forDatabase(db).readVersion());
+    const SqlDialect dialect = SqlDialect::forDatabase(db);
+    if (!dialect.prepareVersion().isEmpty() &&
+        !db.tables().contains(QStringLiteral("schema_version")))
+        return 0;
+    QSqlQuery q = SqlCommand::run(db, dialect.readVersion());
     return q.next() ? q.value(0).toInt() : 0;
 }
 
 void Migrations::run(const QSqlDatabase& db, int fromVersion) {
     const SqlDialect dialect = SqlDialect::forDatabase(db);
+    for (const QString& sql : dialect.prepareVersion())
+        SqlCommand::run(db, sql);
     for (const MigrationStep& step : steps()) {
         if (step.toVersion <= fromVersion)
             continue;

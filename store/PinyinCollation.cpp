@@ -64,5 +64,6 @@ void PinyinCollation::install(sqlite3* handle) {
 QString PinyinCollation::collated(const QSqlDatabase& db, const QString& quotedColumn) {
     if (db.driverName() == QStringLiteral("QSQLITE"))
         return quotedColumn + QStringLiteral(" COLLATE ") + QString::fromLatin1(SqliteName);
-    return quotedColumn;
+    // The server's ICU Chinese order is pinyin too, the same as the windows' collator.
+    return quotedColumn + QStringLiteral(" COLLATE \"zh-x-icu\"");
 }

@@ -543,13 +543,20 @@ struct RowSet::Private {
         }
         WriteTransaction transaction(db);
         if (state == State::Insert) {
-            QSqlQuery query = SqlCommand::run(db, dialect.insertStatement(table, names), values);
-            const QVariant newKey = isNull(row[key]) ? query.lastInsertId() : row[key];
+            const bool keyFromStore = isNull(row[key]);
+            QSqlQuery query = SqlCommand::run(
+                db,
+                dialect.insertStatement(table, names, keyFromStore ? columns[key].name : QString()),
+                values);
+            QVariant newKey = row[key];
+            if (keyFromStore)
+                newKey = query.isSelect() && query.next() ? query.value(0) : query.lastInsertId();
             query.finish();
             transaction.commit();
             row[key] = ValueCodec::fromStorage(newKey, columns[key].type);
             keyInsertedRow(current);
         } else if (!names.isEmpty()) {
+            requireUnchangedSinceRead(dialect);
             values << ValueCodec::toStorage(original[key], dialect.engine());
             QSqlQuery query = SqlCommand::run(
                 db, dialect.updateStatement(table, names, columns[key].name), values);
@@ -561,6 +568,38 @@ struct RowSet::Private {
         modified = false;
         setState(State::Browse);
         emit q->rowUpdated(current);
+    }
+
+    // Called inside the write transaction, before an update: the columns about to be written
+    // must still hold what was read, else another workstation or program changed them since
+    // and writing would overwrite that change unseen. The edit stays pending, so the user's
+    // typing stays on screen.
+    void requireUnchangedSinceRead(const SqlDialect& dialect) {
+        QStringList names;
+        QVector<int> at;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (assigned[i] && columns[i].writable) {
+                names << columns[i].name;
+                at << i;
+            }
+        }
+        QSqlQuery query =
+            SqlCommand::run(db, dialect.selectByKey(table, names, columns[key].name, true),
+                            {ValueCodec::toStorage(original[key], dialect.engine())});
+        if (!query.next())
+            throw DbError(QStringLiteral("这条记录已被删除，修改无法保存。"));
+        QStringList changed;
+        for (int j = 0; j < at.size(); ++j) {
+            const QVariant now = ValueCodec::fromStorage(query.value(j), columns[at[j]].type);
+            if (compareValues(now, original[at[j]], nullptr) != 0)
+                changed << columns[at[j]].name;
+        }
+        query.finish();
+        if (!changed.isEmpty())
+            throw DbError(QStringLiteral("此记录已被其他用户修改（%1），请刷新后重试。\n"
+                                         "对方先保存的修改有效；为免覆盖它，您的修改没有保存，"
+                                         "仍留在屏幕上。")
+                              .arg(changed.join(QStringLiteral("、"))));
     }
 
     // Before leaving the row: a changed row is written, an unchanged one is let go.
@@ -1022,8 +1061,13 @@ void RowSet::deleteCurrent() {
     const SqlDialect dialect = SqlDialect::forDatabase(d->db);
     {
         WriteTransaction transaction(d->db);
-        SqlCommand::run(d->db, dialect.deleteStatement(d->table, d->columns[d->key].name),
-                        {ValueCodec::toStorage(d->row(d->current)[d->key], dialect.engine())});
+        QSqlQuery query =
+            SqlCommand::run(d->db, dialect.deleteStatement(d->table, d->columns[d->key].name),
+                            {ValueCodec::toStorage(d->row(d->current)[d->key], dialect.engine())});
+        // Deleting what another workstation deleted first must not pass for success.
+        if (query.numRowsAffected() == 0)
+            throw DbError(QStringLiteral("这条记录已被其他用户删除，请刷新后查看。"));
+        query.finish();
         transaction.commit();
     }
     const int removed = d->current;

@@ -72,7 +72,16 @@ QSqlQuery SqlCommand::run(const QSqlDatabase& db, const QString& sql, const QVar
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库没有打开：%1").arg(db.databaseName()));
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // A server's forward-only result holds the connection until it is read to the end, and the
+    // row sets read a table's structure in between; there the result comes whole.
+    q.setForwardOnly(SqlDialect::forDatabase(db).engine() == SqlDialect::Engine::SQLite);
+    // A server prepares only statements that read or change rows; schema and transaction
+    // statements, which never take values, run as they are.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw failure(db, q, sql);
+        return q;
+    }
     if (!q.prepare(sql))
         throw failure(db, q, sql);
     for (const QVariant& v : values)

@@ -33,15 +33,31 @@ public:
     // into kolu.mdb itself, so a copy of that one file (the users' backup) holds every saved
     // change even while the program runs.
     QString afterCommit() const;
-    // The schema version kept inside the file.
+    // The schema version kept inside the file (a one-row table on a server, made by
+    // prepareVersion() before the first step).
     QString readVersion() const;
     QString writeVersion(int version) const;
+    QStringList prepareVersion() const;
+    // Run first in a write transaction: on a server, makes other workstations changing the
+    // schema, or taking a new key of `table`, wait for this transaction. Empty on SQLite, whose
+    // write transaction already holds the whole file.
+    QString lockSchemaChange() const;
+    QString lockNewKeys(const QString& table) const;
     QString createTable(const TableDefinition& table) const;
-    QString insertStatement(const QString& table, const QStringList& columns) const;
+    // With returnedKey, a server hands back the key it gave the row as the statement's result
+    // (SQLite's caller asks for the last insert id instead).
+    QString insertStatement(const QString& table, const QStringList& columns,
+                            const QString& returnedKey = {}) const;
+    // Statements run after creating `table`: on a server, an integer key left empty on insert
+    // takes the next number, as SQLite's integer primary key does.
+    QStringList afterCreateTable(const TableDefinition& table) const;
     QString updateStatement(const QString& table, const QStringList& columns,
                             const QString& key) const;
     QString deleteStatement(const QString& table, const QString& key) const;
-    QString selectByKey(const QString& table, const QStringList& columns, const QString& key) const;
+    // With lockRow, a server keeps other workstations from changing the row until the
+    // transaction ends (SQLite's write transaction already holds the whole file).
+    QString selectByKey(const QString& table, const QStringList& columns, const QString& key,
+                        bool lockRow = false) const;
 
     TableInfo readTable(const QSqlDatabase& db, const QString& table) const;
 

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Open transactions per connection name; there is one thread.
+// Open transactions per connection name. A connection belongs to the thread that opened it;
+// tests and benchmarks run several workstations as threads.
 QHash<QString, int>& depths() {
-    static QHash<QString, int> open;
+    thread_local QHash<QString, int> open;
     return open;
 }
 

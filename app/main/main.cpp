@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     QString restoreFile;
     int code = 0;
     {
-        TForm1 main(folder);
+        TForm1 main(folder, nullptr, CommandLine::serverOption(args));
         createWindows(main);
         BackupActions* backups = main.backupActions();
         backups->setOfferAtClose(

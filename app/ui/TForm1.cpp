@@ -24,6 +24,7 @@
 #include "RowSet.h"
 #include "SearchAsTyped.h"
 #include "TSpForm.h"
+#include "StoreLocation.h"
 #include "TsetfpForm.h"
 
 #include <QApplication>
@@ -73,8 +74,8 @@ template <typename W> W* named(W* widget, const QString& name) {
 
 } // namespace
 
-TForm1::TForm1(const QString& dataFolder, QWidget* parent)
-    : QMainWindow(parent), dataFolder_(dataFolder) {
+TForm1::TForm1(const QString& dataFolder, QWidget* parent, const QString& serverUrl)
+    : QMainWindow(parent), dataFolder_(dataFolder), serverUrl_(serverUrl) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("fapiao %1").arg(QApplication::applicationVersion()));
     QFont songti(QStringLiteral("宋体"));
@@ -115,8 +116,10 @@ TForm1::~TForm1() {
 // window then stays empty instead of asking again at every activation.
 void TForm1::FormCreate() {
     try {
-        DatabaseUpgradeDialog::upgradeIfNeeded(dataFolder_);
-        cnn_ = std::make_unique<Database>(dataFolder_);
+        const ConnectionDescription store = StoreLocation::choose(dataFolder_, serverUrl_);
+        if (store.engine() == ConnectionDescription::Engine::SQLite)
+            DatabaseUpgradeDialog::upgradeIfNeeded(dataFolder_);
+        cnn_ = std::make_unique<Database>(store);
         if (cnn_->isReadOnly()) {
             readOnlyNotice_ = QStringLiteral("没有写入数据文件夹 %1 的权限，程序以只读方式打开："
                                              "可以查看和打印，修改不能保存。")
@@ -523,7 +526,9 @@ void TForm1::buildStatusBar() {
         statusBar()->addWidget(dbCheckStatus_);
     }
     folderLabel_ = new QLabel(
-        QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder_)), this);
+        cnn_ ? cnn_->storeLabel()
+             : QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder_)),
+        this);
     statusBar()->addPermanentWidget(folderLabel_);
 }
 

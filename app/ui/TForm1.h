@@ -38,9 +38,10 @@ class QLabel;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens the database in `dataFolder` (FormCreate). A failure is shown and the window still
-    // opens, empty.
-    explicit TForm1(const QString& dataFolder, QWidget* parent = nullptr);
+    // Opens the database in `dataFolder`, or the server `serverUrl` names (FormCreate). A
+    // failure is shown and the window still opens, empty.
+    explicit TForm1(const QString& dataFolder, QWidget* parent = nullptr,
+                    const QString& serverUrl = {});
     ~TForm1() override;
 
     // The other windows, registered by the program entry under their class names.
@@ -138,6 +139,7 @@ private:
     bool askToSavePending();
 
     QString dataFolder_;
+    QString serverUrl_;
     QString connectionError_;
     QString readOnlyNotice_;
     std::unique_ptr<Database> cnn_;

@@ -8,8 +8,7 @@
 #include <QSqlQuery>
 
 InvoiceFixture::InvoiceFixture()
-    : database(std::make_unique<Database>(dir.path())),
-      titleqry(std::make_unique<RowSet>(db(), InvoiceSearch::initialSql())),
+    : database(store.open()), titleqry(std::make_unique<RowSet>(db(), InvoiceSearch::initialSql())),
       detailqry(
           std::make_unique<RowSet>(db(), QStringLiteral("select * from detail where cid=:cid"))) {
     detailqry->setMaster(titleqry.get(), QStringLiteral("cid"), QStringLiteral("cid"),

@@ -2,13 +2,14 @@
 
 #include "Database.h"
 #include "RowSet.h"
+#include "TestStore.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 #include <QVariantHash>
 #include <memory>
 
-// A fresh kolu.mdb in a temporary folder with the two row sets of the main window.
+// A fresh store (kolu.mdb, or a server database under FAPIAO_TEST_PG) with the two row sets of
+// the main window.
 class InvoiceFixture {
 public:
     InvoiceFixture();
@@ -25,7 +26,7 @@ public:
     // cids of titleqry's rows, in list order.
     QList<qint64> listedCids() const;
 
-    QTemporaryDir dir;
+    TestStore store;
     std::unique_ptr<Database> database;
     std::unique_ptr<RowSet> titleqry;
     std::unique_ptr<RowSet> detailqry;

@@ -405,15 +405,14 @@ void InvoiceRegisterTest::deleteInvoice() {
 
 void InvoiceRegisterTest::twoConnectionsNeverShareACid() {
     InvoiceFixture f;
-    const QString folder = f.dir.path();
     constexpr int perWriter = 25;
     QList<qint64> cids[2];
     QString errors[2];
     auto writer = [&](int w) {
         try {
-            Database db(folder);
+            const auto db = f.store.open();
             for (int i = 0; i < perWriter; ++i)
-                cids[w] << InvoiceWriter(db.connection()).addHeader(QString::number(w), QDate());
+                cids[w] << InvoiceWriter(db->connection()).addHeader(QString::number(w), QDate());
         } catch (const DbError& e) {
             errors[w] = e.message();
         }
