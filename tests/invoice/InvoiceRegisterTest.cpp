@@ -1,7 +1,7 @@
-#include "InvoiceRegister.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "InvoiceFixture.h"
+#include "InvoiceRegister.h"
 #include "InvoiceWriter.h"
 #include "SearchAsTyped.h"
 
