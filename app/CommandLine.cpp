@@ -18,6 +18,7 @@
 #include "SafeOutputFile.h"
 #include "SalesList.h"
 #include "SampleInvoice.h"
+#include "StoreCopy.h"
 #include "StoreLocation.h"
 #include "UpgradeProgressPrinter.h"
 
@@ -198,21 +199,50 @@ int importRows(const Parsed& p, const QString& folder, QTextStream& out, QTextSt
     return ImportCommand::run(db->connection(), p.rest, out, err);
 }
 
+// Backups copy kolu.mdb; a server keeps its data safe with its own tools.
+void requireLocalFile(const Parsed& p, const QString& folder) {
+    if (StoreLocation::choose(folder, p.serverUrl).sqlSettings().driver == u"QPSQL")
+        throw DbError(QStringLiteral("数据在数据库服务器上，备份和恢复请用服务器的工具"
+                                     "（pg_dump / pg_restore）。"));
+}
+
 int backup(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    requireLocalFile(p, folder);
     return BackupCommand::backup(folder, p.rest, out, err);
 }
 
 int restore(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    requireLocalFile(p, folder);
     return BackupCommand::restore(folder, p.rest, out, err);
+}
+
+int copyToServer(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    if (p.rest.size() != 1) {
+        err << QStringLiteral("用法: fapiao [--data-dir 文件夹] copy-to-server "
+                              "postgresql://用户@主机:端口/数据库\n");
+        return 2;
+    }
+    Database source(folder, Database::Creation::ExistingOnly);
+    Database target(StoreLocation::fromUrl(p.rest.first()));
+    for (const QString& line : StoreCopy::report(StoreCopy::run(source, target)))
+        out << line << '\n';
+    out << QStringLiteral("已把 %1 复制到 %2\n").arg(source.filePath(), target.filePath());
+    return 0;
 }
 
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
-        {QStringLiteral("init"), init},     {QStringLiteral("check"), check},
-        {QStringLiteral("list"), list},     {QStringLiteral("print"), print},
-        {QStringLiteral("passwd"), passwd}, {QStringLiteral("report"), report},
-        {QStringLiteral("calc"), calc},     {QStringLiteral("import"), importRows},
-        {QStringLiteral("backup"), backup}, {QStringLiteral("restore"), restore},
+        {QStringLiteral("init"), init},
+        {QStringLiteral("check"), check},
+        {QStringLiteral("list"), list},
+        {QStringLiteral("print"), print},
+        {QStringLiteral("passwd"), passwd},
+        {QStringLiteral("report"), report},
+        {QStringLiteral("calc"), calc},
+        {QStringLiteral("import"), importRows},
+        {QStringLiteral("backup"), backup},
+        {QStringLiteral("restore"), restore},
+        {QStringLiteral("copy-to-server"), copyToServer},
     };
     return table;
 }
@@ -242,6 +272,8 @@ QString usage() {
         "  print --layout 版式 --sample --pdf 文件\n"
         "                            用一张示例发票试印版式（不需要数据库）\n"
         "  passwd 用户               从标准输入读入新密码并保存其散列值\n"
+        "  copy-to-server 地址       把数据文件夹的 kolu.mdb 全部复制到空的服务器数据库，"
+        "并逐表核对行数与金额合计\n"
         "  report summary|unpaid [--from 日期] [--to 日期] [--buyer 购货单位] --pdf 文件\n"
         "                            收款情况报表（发票汇总 / 未收款发票）输出为 PDF\n"
         "  calc to-net|to-gross [--rate 税率] [--] 数值...\n"

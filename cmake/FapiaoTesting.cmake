@@ -6,7 +6,7 @@ function(fapiao_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;FAPIAO_TEST_PG="
     TIMEOUT 300)
 endfunction()
 
@@ -14,7 +14,6 @@ endfunction()
 # <name>_pg on the PostgreSQL server FAPIAO_TEST_PG names when ctest runs (skipped without one).
 function(fapiao_add_store_test name)
   fapiao_add_test(${name} ${ARGN})
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "FAPIAO_TEST_PG=")
   add_test(NAME ${name}_pg
     COMMAND sh -c "test -n \"$FAPIAO_TEST_PG\" || exit 77; exec \"$0\"" $<TARGET_FILE:${name}>)
   set_tests_properties(${name}_pg PROPERTIES

@@ -167,6 +167,15 @@ QString SqlDialect::insertStatement(const QString& table, const QStringList& col
         .arg(quoteName(table), names.join(u", "), marks.join(u", "), returning);
 }
 
+QStringList SqlDialect::continueNumbering(const QString& table, const QString& column) const {
+    if (engine_ != Engine::PostgreSQL)
+        return {};
+    return {QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), "
+                           "COALESCE((SELECT MAX(%3) FROM %4), 0) + 1, false)")
+                .arg(singleQuoted(quoteName(table)), singleQuoted(column), quoteName(column),
+                     quoteName(table))};
+}
+
 QStringList SqlDialect::afterCreateTable(const TableDefinition& table) const {
     const ColumnDefinition* key = table.keyColumn();
     if (engine_ != Engine::PostgreSQL || !key || key->type != ColumnType::Integer)

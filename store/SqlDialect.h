@@ -51,6 +51,9 @@ public:
     // Statements run after creating `table`: on a server, an integer key left empty on insert
     // takes the next number, as SQLite's integer primary key does.
     QStringList afterCreateTable(const TableDefinition& table) const;
+    // After rows were copied in with their own auto-numbers: new rows continue after the
+    // largest (a server's numbering would otherwise start again at 1).
+    QStringList continueNumbering(const QString& table, const QString& column) const;
     QString updateStatement(const QString& table, const QStringList& columns,
                             const QString& key) const;
     QString deleteStatement(const QString& table, const QString& key) const;
