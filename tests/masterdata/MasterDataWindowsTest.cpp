@@ -12,6 +12,7 @@
 #include "ValueText.h"
 #include "XlsFixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSqlQuery>
@@ -146,7 +147,7 @@ void MasterDataWindowsTest::importAsksFirstThenReports() {
     m.addParty("甲", "地址");
     m.ghqry.open();
     Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
-    const QString path = m.dir.filePath("客户.xls");
+    const QString path = QDir(m.store.folder()).filePath("客户.xls");
     XlsFixture book;
     book.addSheet("客户", {{"单位名称", "纳税人识别号", "地址电话", "开户行及帐号"},
                            {"乙", 123456789012345.0, "", ""},
@@ -188,7 +189,7 @@ void MasterDataWindowsTest::importAsksFirstThenReports() {
 
     // A workbook without the sheet named after it: the failure message, and why in the status.
     boxes.clear();
-    const QString other = m.dir.filePath("abc.xls");
+    const QString other = QDir(m.store.folder()).filePath("abc.xls");
     QFile::copy(path, other);
     {
         ChosenFile chosen(other);
@@ -343,7 +344,7 @@ void MasterDataWindowsTest::goodsMaintenance() {
     QCOMPARE(boxes.texts(), QStringList{"资料已保存!"});
     QCOMPARE(m.values("sp", "单价"), QVariantList{2.5});
 
-    const QString path = m.dir.filePath("商品.csv");
+    const QString path = QDir(m.store.folder()).filePath("商品.csv");
     QFile csv(path);
     QVERIFY(csv.open(QIODevice::WriteOnly));
     csv.write("商品编号,名称,产地,规格型号,单位\nC3,重复,,,\nD4,新,,,\n");
