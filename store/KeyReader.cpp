@@ -27,8 +27,7 @@ QString nextConnectionName() {
 
 KeyReader::KeyReader(const QSqlDatabase& like, QObject* parent)
     : QObject(parent), interrupt_(std::make_unique<StatementInterrupt>()) {
-    worker_ = std::thread([this, driver = like.driverName(), database = like.databaseName(),
-                           options = like.connectOptions()] { run(driver, database, options); });
+    worker_ = std::thread([this, original = like.connectionName()] { run(original); });
 }
 
 KeyReader::~KeyReader() {
@@ -78,12 +77,11 @@ void KeyReader::wait(int milliseconds) {
         arrived_.wait_for(lock, std::chrono::milliseconds(milliseconds), somethingArrived);
 }
 
-void KeyReader::run(const QString& driver, const QString& database, const QString& options) {
+void KeyReader::run(const QString& originalConnection) {
     const QString name = nextConnectionName();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
-        db.setDatabaseName(database);
-        db.setConnectOptions(options);
+        // Every setting of the original (file, or server, port and user) on this thread.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(originalConnection, name);
         if (db.open()) {
             PinyinCollation::install(db);
             interrupt_->attach(db);

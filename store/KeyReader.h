@@ -51,7 +51,7 @@ private:
         int firstBatch = 0;
     };
 
-    void run(const QString& driver, const QString& database, const QString& options);
+    void run(const QString& originalConnection);
     void read(const QSqlDatabase& db, const Job& job);
     bool deliver(quint64 generation, QVector<qint64>& keys, bool done, const QString& error);
 

@@ -129,9 +129,10 @@ void indexListOrders(const QSqlDatabase& db, const SqlDialect& dialect) {
         const QString quoted = dialect.quoteName(column.name);
         const QString term =
             column.type == ColumnType::Text ? PinyinCollation::collated(db, quoted) : quoted;
-        SqlCommand::run(
-            db, QStringLiteral("CREATE INDEX %1 ON title (%2, cid DESC)")
-                    .arg(dialect.quoteName(QStringLiteral("title_by_") + column.name), term));
+        SqlCommand::run(db, QStringLiteral("CREATE INDEX %1 ON title (%2, %3)")
+                                .arg(dialect.quoteName(QStringLiteral("title_by_") + column.name),
+                                     dialect.orderTerm(term, false),
+                                     dialect.orderTerm(QStringLiteral("cid"), true)));
     }
     reportProgress(what, done, total);
 }

@@ -391,9 +391,8 @@ struct RowSet::Private {
                                  ? PinyinCollation::collated(db, quoted)
                                  : quoted;
         const bool descending = sortOrder == Qt::DescendingOrder;
-        return QStringLiteral("%1 %2, %3 %4")
-            .arg(term, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), keyName(),
-                 descending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        return dialect.orderTerm(term, descending) + QStringLiteral(", ") +
+               dialect.orderTerm(keyName(), !descending);
     }
 
     // One stored value typed by its column; a value that does not fit (a file changed by hand,

@@ -248,6 +248,14 @@ TableInfo SqlDialect::readTable(const QSqlDatabase& db, const QString& table) co
     return info;
 }
 
+QString SqlDialect::orderTerm(const QString& term, bool descending) const {
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    if (engine_ != Engine::PostgreSQL)
+        return term + direction;
+    return term + direction +
+           (descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+}
+
 QString SqlDialect::strFunction(const QString& argument) const {
     const QString number = QStringLiteral("((%1)+0)").arg(argument);
     if (engine_ == Engine::PostgreSQL)
@@ -283,9 +291,53 @@ struct Translator {
                tokens[nextSolid(tokens, i + 1, end)].isSymbol("(");
     }
 
+    // Inside an ORDER BY: where an item ends, the server is told where empty values go.
+    struct OrderBy {
+        bool inside = false;
+        bool descending = false;
+        int depth = 0;
+    };
+
+    bool endsOrderItem(const Token& t, const OrderBy& order) const {
+        return order.inside && order.depth == 0 &&
+               (t.isSymbol(",") || t.isSymbol(")") || t.isSymbol(";") || t.isWord("limit") ||
+                t.isWord("offset"));
+    }
+
+    void closeOrderItem(QString& out, OrderBy& order) const {
+        if (dialect.engine() != SqlDialect::Engine::PostgreSQL)
+            return;
+        qsizetype at = out.size();
+        while (at > 0 && out[at - 1].isSpace())
+            --at;
+        out.insert(at, order.descending ? QStringLiteral(" NULLS LAST")
+                                        : QStringLiteral(" NULLS FIRST"));
+        order.descending = false;
+    }
+
+    void followOrderBy(const Token& t, int next, int end, QString& out, OrderBy& order) const {
+        if (t.isWord("order") && next < end && tokens[next].isWord("by")) {
+            order = {true, false, 0};
+            return;
+        }
+        if (!order.inside)
+            return;
+        if (endsOrderItem(t, order)) {
+            closeOrderItem(out, order);
+            order.inside = t.isSymbol(",");
+        } else if (t.isSymbol("(")) {
+            ++order.depth;
+        } else if (t.isSymbol(")")) {
+            --order.depth;
+        } else if (t.isWord("desc") && order.depth == 0) {
+            order.descending = true;
+        }
+    }
+
     QString run(int begin, int end) {
         QString out;
         bool lastWasText = false;
+        OrderBy order;
         for (int i = begin; i < end; ++i) {
             const Token& t = tokens[i];
             bool isTextOperand = false;
@@ -294,6 +346,7 @@ struct Translator {
                 continue;
             }
             const int next = nextSolid(tokens, i + 1, end);
+            followOrderBy(t, next, end, out, order);
             if (t.isWord("delete") && next < end && tokens[next].isSymbol("*")) {
                 const int after = nextSolid(tokens, next + 1, end);
                 if (after < end && tokens[after].isWord("from")) {
@@ -340,6 +393,8 @@ struct Translator {
             }
             lastWasText = isTextOperand;
         }
+        if (order.inside)
+            closeOrderItem(out, order);
         return out;
     }
 };

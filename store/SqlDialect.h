@@ -62,6 +62,10 @@ public:
     QString selectByKey(const QString& table, const QStringList& columns, const QString& key,
                         bool lockRow = false) const;
 
+    // One term of an ORDER BY (or of an index kept in that order) with empty values first when
+    // ascending, as Jet and SQLite order them; a server puts them last unless told.
+    QString orderTerm(const QString& term, bool descending) const;
+
     TableInfo readTable(const QSqlDatabase& db, const QString& table) const;
 
     struct Translation {
@@ -70,7 +74,7 @@ public:
     };
     // Jet texts: "delete * from t" -> "delete from t"; true/false -> the boolean literal;
     // "text" -> 'text'; Str(x) -> the engine's equivalent (a blank before non-negative numbers);
-    // "+" or "&" joining text -> "||"; :name -> "?".
+    // "+" or "&" joining text -> "||"; :name -> "?"; ORDER BY items keep empty values first.
     Translation translate(const QString& jetSql) const;
 
     // Jet's Str(x): the number x as text, with a blank in front when it is not negative.

@@ -51,6 +51,16 @@ private slots:
         QTest::newRow("postgres names, like and booleans")
             << true << "select * from [t] where a like :p and b=false"
             << "select * from \"t\" where a ILIKE ? and b=false" << QStringList{"p"};
+        QTest::newRow("postgres order keeps empty values first")
+            << true << "SELECT * FROM qry1 order by hcom "
+            << "SELECT * FROM qry1 order by hcom NULLS FIRST " << QStringList();
+        QTest::newRow("postgres order, several items")
+            << true << "select * from t order by f(a, b) desc, c limit 3"
+            << "select * from t order by f(a, b) desc NULLS LAST, c NULLS FIRST limit 3"
+            << QStringList();
+        QTest::newRow("sqlite order unchanged") << false << "select * from t order by a desc, b"
+                                                << "select * from t order by a desc, b"
+                                                << QStringList();
     }
     void translate() {
         QFETCH(bool, postgres);
