@@ -4,10 +4,11 @@
 #include "ImportCommand.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "TestStore.h"
 #include "XlsFixture.h"
 
+#include <QDir>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -32,19 +33,24 @@ SheetTable sheetOf(const Rows& rows) {
 
 class Folder {
 public:
-    Folder() : db(std::make_unique<Database>(dir.path())) {}
+    Folder() : db(store.open()) {}
 
     void addParty(const QString& table, const QStringList& fields) {
-        SqlCommand::run(db->connection(),
-                        SqlDialect().insertStatement(
-                            table, {"单位名称", "纳税人识别号", "地址电话", "开户行及帐号"}),
-                        {fields[0], fields[1], fields[2], fields[3]});
+        SqlCommand::run(
+            db->connection(),
+            SqlDialect::forDatabase(db->connection())
+                .insertStatement(table, {"单位名称", "纳税人识别号", "地址电话", "开户行及帐号"}),
+            {fields[0], fields[1], fields[2], fields[3]});
     }
     // Rows of `columns` in insertion order, null as "<null>".
     QVector<QStringList> rows(const QString& table, const QStringList& columns) const {
-        QSqlQuery q = SqlCommand::run(db->connection(),
-                                      QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                          .arg(columns.join(", "), SqlDialect().quoteName(table)));
+        const SqlDialect dialect = SqlDialect::forDatabase(db->connection());
+        const QString key = table == u"sp" ? QStringLiteral("编号") : QStringLiteral("rid");
+        const bool counting = columns.join(u' ').contains(u'(');
+        QSqlQuery q = SqlCommand::run(
+            db->connection(), QStringLiteral("SELECT %1 FROM %2%3")
+                                  .arg(columns.join(", "), dialect.quoteName(table),
+                                       counting ? QString() : QStringLiteral(" ORDER BY ") + key));
         QVector<QStringList> all;
         while (q.next()) {
             QStringList row;
@@ -61,7 +67,7 @@ public:
         return n;
     }
 
-    QTemporaryDir dir;
+    TestStore store;
     std::unique_ptr<Database> db;
 };
 
@@ -132,7 +138,7 @@ void MasterDataImportTest::sameNameTwiceAddsFirst() {
         partyHeaders, {"甲", "1", "a", "b"}, {"乙", "2", "", ""}, {"甲", "3", "c", "d"}};
     XlsFixture book;
     book.addSheet("销货单位表", rows);
-    const QString path = f.dir.filePath("销货单位表.xls");
+    const QString path = QDir(f.store.folder()).filePath("销货单位表.xls");
     book.save(path);
     MasterDataImport import(f.db->connection(), ImportKind::sellers());
     int lastDone = 0, lastTotal = 0;
@@ -175,8 +181,8 @@ void MasterDataImportTest::failureKeepsRowsAddedBefore() {
     QCOMPARE(f.rows("sp", {"count(*)"}), (QVector<QStringList>{{QString::number(good)}}));
     // The file is not left inside a transaction: another write goes through.
     f.addParty("购货单位", {"甲", "", "", ""});
-    Database other(f.dir.path());
-    QCOMPARE(SqlCommand::execute(other.connection(), "delete * from 购货单位"), 1);
+    const auto other = f.store.open();
+    QCOMPARE(SqlCommand::execute(other->connection(), "delete * from 购货单位"), 1);
 }
 
 void MasterDataImportTest::goodsCodes() {
@@ -199,6 +205,8 @@ void MasterDataImportTest::goodsCodes() {
 }
 
 void MasterDataImportTest::duplicateTestUsesIndex() {
+    if (TestStore::onServer())
+        QSKIP("the query plan checked here is the embedded file's");
     Folder f;
     const SqlDialect dialect;
     for (const auto& [table, key] :
@@ -215,7 +223,7 @@ void MasterDataImportTest::duplicateTestUsesIndex() {
 void MasterDataImportTest::commandLine() {
     Folder f;
     f.addParty("购货单位", {"已有", "", "", ""});
-    const QString csv = f.dir.filePath("买方.csv");
+    const QString csv = QDir(f.store.folder()).filePath("买方.csv");
     QFile file(csv);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("单位名称,纳税人识别号,地址电话,开户行及帐号\n甲,1,2,3\n已有,,,\n");
@@ -228,7 +236,7 @@ void MasterDataImportTest::commandLine() {
              qPrintable(out));
     QVERIFY(err.isEmpty());
 
-    const QString noColumn = f.dir.filePath("卖方.csv");
+    const QString noColumn = QDir(f.store.folder()).filePath("卖方.csv");
     QVERIFY(file.copy(noColumn) || QFile::exists(noColumn));
     QFile bad(noColumn);
     QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -244,7 +252,9 @@ void MasterDataImportTest::commandLine() {
 
     err.clear();
     QCOMPARE(ImportCommand::run(f.db->connection(), {"parties", csv}, o, e), 2);
-    QCOMPARE(ImportCommand::run(f.db->connection(), {"goods", f.dir.filePath("无.xls")}, o, e), 1);
+    QCOMPARE(ImportCommand::run(f.db->connection(),
+                                {"goods", QDir(f.store.folder()).filePath("无.xls")}, o, e),
+             1);
 }
 
 QTEST_GUILESS_MAIN(MasterDataImportTest)

@@ -43,7 +43,8 @@ struct MainWindowParts : InvoiceFixture {
     // One column of a master-data table, in the order rows were added.
     QVariantList values(const QString& table, const QString& column) {
         QSqlQuery q =
-            SqlCommand::run(db(), QString("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
+            SqlCommand::run(db(), QString("SELECT %1 FROM %2 ORDER BY %3")
+                                      .arg(column, table, table == "sp" ? "编号" : "rid"));
         QVariantList all;
         while (q.next())
             all << q.value(0);

@@ -2,12 +2,12 @@
 
 #include "Database.h"
 #include "SqlCommand.h"
+#include "TestStore.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 #include <memory>
 
-// A data folder with a small invoice table: two buyers with several invoices, one collected, one
+// A store with a small invoice table: two buyers with several invoices, one collected, one
 // without a number (its hcom is null), one outside January 2026.
 //
 //   cid  发票号码  购货单位  小写金额  开票日期    收款
@@ -17,10 +17,10 @@
 //   4    (null)   丙公司    50       2026-02-01  no
 //   5    1000     丁公司    10       2025-12-31  yes
 struct CollectionFixture {
-    QTemporaryDir dir;
+    TestStore store;
     std::unique_ptr<Database> db;
 
-    CollectionFixture() : db(std::make_unique<Database>(dir.path())) {
+    CollectionFixture() : db(store.open()) {
         add(1, "00123", "甲公司", "100", QDate(2026, 1, 1), false);
         add(2, "45", "乙公司", "200.5", QDate(2026, 1, 15), true);
         add(3, "9", "甲公司", "300", QDate(2026, 1, 31), false);
@@ -42,5 +42,5 @@ struct CollectionFixture {
              {"paid", paid}});
     }
 
-    QString folder() const { return dir.path(); }
+    QString folder() const { return store.folder(); }
 };

@@ -4,12 +4,12 @@
 #include "DbError.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "TestStore.h"
 
 #include <QCollator>
 #include <QDate>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -18,12 +18,12 @@
 class RowSetTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestStore> store_;
     std::unique_ptr<Database> db_;
 
     QSqlDatabase conn() const { return db_->connection(); }
     QVariant scalar(const QString& sql, const QVariantHash& params = {}) const {
-        const auto t = SqlDialect().translate(sql);
+        const auto t = SqlDialect::forDatabase(conn()).translate(sql);
         QSqlQuery q = SqlCommand::run(conn(), t.sql,
                                       SqlCommand::bindValues(conn(), t.parameterNames, params));
         return q.next() ? q.value(0) : QVariant();
@@ -32,21 +32,21 @@ class RowSetTest : public QObject {
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        db_ = std::make_unique<Database>(dir_->path());
+        store_ = std::make_unique<TestStore>();
+        db_ = store_->open();
         exec("insert into title (cid, 发票号码, 购货单位名称, 是否收款) values (1, '00000011', "
-             "'张三', 1)");
+             "'张三', true)");
         exec("insert into title (cid, 发票号码, 购货单位名称, 是否收款) values (2, '00000022', "
-             "'李四', 0)");
+             "'李四', false)");
         exec("insert into title (cid, 发票号码, 购货单位名称, 是否收款) values (3, '00000003', "
-             "NULL, 0)");
+             "NULL, false)");
         exec("insert into detail (cid, 货物应税名称, 金额) values (3, '纸', '1.5')");
         exec("insert into detail (cid, 货物应税名称, 金额) values (3, '笔', '20')");
         exec("insert into detail (cid, 货物应税名称, 金额) values (2, '墨', '0.01')");
     }
     void cleanup() {
         db_.reset();
-        dir_.reset();
+        store_.reset();
     }
 
     void openTwiceKeepsPosition() {
@@ -270,8 +270,10 @@ private slots:
         rs.setValue("金额", "12.3400");
         rs.setValue("税额", QVariant::fromValue(Currency::fromUnits(5)));
         rs.post();
+        // A server's NUMERIC(19,4) shows its four places; the value is the same.
+        const bool server = TestStore::onServer();
         QCOMPARE(scalar("select cast(金额 as text) from detail where cid=2").toString(),
-                 QString("12.34"));
+                 QString(server ? "12.3400" : "12.34"));
         QCOMPARE(scalar("select cast(税额 as text) from detail where cid=2").toString(),
                  QString("0.0005"));
         rs.reload();
@@ -330,9 +332,9 @@ private slots:
     }
 
     void twoConnectionsEditTheSameRows() {
-        Database other(dir_->path());
+        const auto other = store_->open();
         RowSet mine(conn(), "select * from title order by cid");
-        RowSet theirs(other.connection(), "select * from title order by cid");
+        RowSet theirs(other->connection(), "select * from title order by cid");
         mine.open();
         theirs.open();
         theirs.setValue("复核", "乙");
@@ -397,7 +399,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(int, order);
         QFETCH(QList<qint64>, cids);
-        exec("insert into title (cid, 购货单位名称, 是否收款) values (4, '王五', 0)");
+        exec("insert into title (cid, 购货单位名称, 是否收款) values (4, '王五', false)");
         exec("update title set 小写金额='9' where cid=2");
         exec("update title set 小写金额='10' where cid=1");
         exec("update title set 小写金额='0.5' where cid=4");
