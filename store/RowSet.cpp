@@ -867,6 +867,18 @@ void RowSet::reload() {
     open();
 }
 
+void RowSet::refresh() {
+    if (d->state != State::Browse)
+        return;
+    const QVariant key = d->key >= 0 && d->current >= 0 ? d->row(d->current)[d->key] : QVariant();
+    reload();
+    if (isNull(key))
+        return;
+    const int row = locate(d->columns[d->key].name, key);
+    if (row >= 0)
+        moveTo(row);
+}
+
 bool RowSet::isOpen() const {
     return d->state != State::Closed;
 }

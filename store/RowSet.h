@@ -40,6 +40,9 @@ public:
     void open();   // runs the SQL; does nothing when already open; first row becomes current
     void close();  // discards a pending edit or insert
     void reload(); // close + open with the current parameter values
+    // Reads the rows again to show what other programs saved since, keeping the current row by
+    // its key while it exists; a pending edit is left alone, so no typing is lost.
+    void refresh();
     bool isOpen() const;
     State state() const;
     bool isEditing() const; // Edit or Insert

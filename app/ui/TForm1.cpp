@@ -23,8 +23,8 @@
 #include "PrintMenu.h"
 #include "RowSet.h"
 #include "SearchAsTyped.h"
-#include "TSpForm.h"
 #include "StoreLocation.h"
+#include "TSpForm.h"
 #include "TsetfpForm.h"
 
 #include <QApplication>
@@ -621,11 +621,17 @@ bool TForm1::event(QEvent* event) {
     return result;
 }
 
-// Opens what is not open yet: only the first activation loads data. Without a connection
+// Opens what is not open yet: only the first activation loads data (on a server, every
+// activation reads the open lists again). Without a connection
 // there is nothing to open (the failure was shown once at start).
 void TForm1::FormActivate() {
     if (!cnn_)
         return;
+    // Other workstations share a server's data: show it as it stands now.
+    if (cnn_->isServer())
+        for (RowSet* list : {titleqry_, detailqry_, ghqry_, xhqry_, spqry_})
+            if (list->isOpen())
+                list->refresh();
     titleqry_->open();
     detailqry_->open();
     kp_->setDateQuietly(QDate::currentDate());

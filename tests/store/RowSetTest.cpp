@@ -331,6 +331,25 @@ private slots:
         QCOMPARE(rs.state(), RowSet::State::Edit);
     }
 
+    void refreshShowsOtherSavesAndKeepsTheRow() {
+        const auto other = store_->open();
+        RowSet mine(conn(), "select * from title order by cid desc");
+        mine.open();
+        mine.moveTo(1); // cid 2
+        SqlCommand::execute(other->connection(), "update title set 复核='乙' where cid=2");
+        SqlCommand::execute(other->connection(),
+                            "insert into title (cid, 购货单位名称) values (4, '新')");
+        mine.refresh();
+        QCOMPARE(mine.rowCount(), 4);
+        QCOMPARE(mine.value("cid").toLongLong(), 2);
+        QCOMPARE(mine.value("复核").toString(), QString("乙"));
+        // Typing in progress stays.
+        mine.setValue("开票人", "甲");
+        mine.refresh();
+        QCOMPARE(mine.state(), RowSet::State::Edit);
+        QCOMPARE(mine.value("开票人").toString(), QString("甲"));
+    }
+
     void twoConnectionsEditTheSameRows() {
         const auto other = store_->open();
         RowSet mine(conn(), "select * from title order by cid");
