@@ -4,12 +4,14 @@
 #include "DbError.h"
 #include "Migrations.h"
 #include "PinyinCollation.h"
+#include "SafeOutputFile.h"
 #include "SchemaDefinition.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QTemporaryFile>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -87,6 +89,16 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& target) {
         throw DbError(QStringLiteral("无法写入 %1：%2").arg(shown(target), sqlite3_errstr(rc)));
 }
 
+// A new empty file of a name nobody else uses, beside `target` so the rename stays on one file
+// system; an existing file of the user's is never taken over or removed.
+QString reserveBeside(const QString& target) {
+    QTemporaryFile partial(target + QStringLiteral(".XXXXXX.part"));
+    partial.setAutoRemove(false);
+    if (!partial.open())
+        throw DbError(QStringLiteral("无法写入 %1：%2").arg(shown(target), partial.errorString()));
+    return partial.fileName();
+}
+
 void removeWithSidecars(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
@@ -122,10 +134,12 @@ void checkCopy(const QString& file) {
 }
 
 void copyTo(const QSqlDatabase& source, const QString& target) {
+    const QString refused = SafeOutputFile::refusal(target);
+    if (!refused.isEmpty())
+        throw DbError(refused);
     if (QFileInfo::exists(target))
         throw DbError(QStringLiteral("文件 %1 已经存在，不会覆盖它。").arg(shown(target)));
-    const QString partial = target + QStringLiteral(".part");
-    removeWithSidecars(partial);
+    const QString partial = reserveBeside(target);
     try {
         {
             Connection copy(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

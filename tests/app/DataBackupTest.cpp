@@ -78,6 +78,50 @@ private slots:
         QCOMPARE(again.readAll(), QByteArray("mine"));
     }
 
+    void backupRefusesTheDataFolderOwnFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("journal of the database")
+            << QStringLiteral("kolu.mdb-journal") << QStringLiteral("本程序自己的文件");
+        QTest::newRow("invoice layout")
+            << QStringLiteral("fp.fr3") << QStringLiteral("本程序自己的文件");
+        QTest::newRow("report template")
+            << QStringLiteral("sk.prt") << QStringLiteral("本程序自己的文件");
+        QTest::newRow("the database itself")
+            << QStringLiteral("kolu.mdb") << QStringLiteral("本程序自己的文件");
+    }
+
+    void backupRefusesTheDataFolderOwnFiles() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        Database db(dir.path());
+        addInvoice(db, 3);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        try {
+            DataBackup::backup(db.connection(), dir.path(), dir.filePath(name));
+            QFAIL("the backup was written");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QCOMPARE(invoicesIn(liveFile(dir)), QList<int>{3});
+    }
+
+    void backupLeavesAFileNamedLikeItsTemporaryAlone() {
+        QTemporaryDir dir;
+        Database db(dir.path());
+        const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+        QFile mine(target + QStringLiteral(".part"));
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+        mine.close();
+        DataBackup::backup(db.connection(), dir.path(), target);
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QCOMPARE(mine.readAll(), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}),
+                 QStringList{QStringLiteral("copy.mdb.part")});
+    }
+
     void restorePutsBackupInPlaceAndKeepsTheReplacedData() {
         QTemporaryDir dir;
         QString file;
