@@ -16,6 +16,26 @@ Currency Currency::fromLongDouble(long double yuan) {
     return Currency(std::int64_t(std::llroundl(units)));
 }
 
+Currency Currency::operator+(Currency o) const {
+    std::int64_t units = 0;
+    if (__builtin_add_overflow(units_, o.units_, &units))
+        throw DbError(QStringLiteral("金额 %1 加 %2 的结果超出了金额的范围，无法计算")
+                          .arg(toPlainString(), o.toPlainString()));
+    return Currency(units);
+}
+
+Currency Currency::operator-(Currency o) const {
+    std::int64_t units = 0;
+    if (__builtin_sub_overflow(units_, o.units_, &units))
+        throw DbError(QStringLiteral("金额 %1 减 %2 的结果超出了金额的范围，无法计算")
+                          .arg(toPlainString(), o.toPlainString()));
+    return Currency(units);
+}
+
+Currency Currency::operator-() const {
+    return Currency() - *this;
+}
+
 std::optional<Currency> Currency::parse(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())

@@ -29,13 +29,12 @@ public:
     // Fixed two decimals, half away from zero: "1.50", "-0.01".
     QString toFixed2() const;
 
-    constexpr Currency operator+(Currency o) const { return Currency(units_ + o.units_); }
-    constexpr Currency operator-(Currency o) const { return Currency(units_ - o.units_); }
-    constexpr Currency operator-() const { return Currency(-units_); }
-    Currency& operator+=(Currency o) {
-        units_ += o.units_;
-        return *this;
-    }
+    // Checked: a result beyond the 64-bit range throws DbError naming both amounts instead of
+    // wrapping round to a wrong one.
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:

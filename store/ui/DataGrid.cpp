@@ -2,6 +2,7 @@
 
 #include "CellDelegate.h"
 #include "Currency.h"
+#include "DbError.h"
 #include "FindDialog.h"
 #include "GridFooter.h"
 #include "RowSetModel.h"
@@ -226,12 +227,17 @@ QVariant DataGrid::footerSum(const QString& field) const {
     const bool money = rowSet_->columnType(field) == qMetaTypeId<Currency>();
     Currency moneySum;
     long double sum = 0;
-    for (int row = 0; row < rowSet_->rowCount(); ++row) {
-        const QVariant v = rowSet_->value(row, field);
-        if (money)
-            moneySum += v.isNull() ? Currency() : v.value<Currency>();
-        else
-            sum += v.toDouble();
+    try {
+        for (int row = 0; row < rowSet_->rowCount(); ++row) {
+            const QVariant v = rowSet_->value(row, field);
+            if (money)
+                moneySum += v.isNull() ? Currency() : v.value<Currency>();
+            else
+                sum += v.toDouble();
+        }
+    } catch (const DbError&) {
+        // Shown in the footer cell itself: an error box on every refresh would be worse.
+        return QStringLiteral("合计超出金额范围");
     }
     return money ? QVariant::fromValue(moneySum) : QVariant(double(sum));
 }

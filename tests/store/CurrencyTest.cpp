@@ -94,6 +94,62 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, Currency::fromDouble(1e16));
     }
 
+    // Sums and differences at the ends of the range: exact up to the edge, an error past it.
+    void arithmeticAtTheLimits_data() {
+        QTest::addColumn<char>("op"); // '+', '-' or 'n' (negation of a)
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qint64>("result");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("sum reaches the top") << '+' << max - 1 << qint64(1) << true << max;
+        QTest::newRow("sum one past the top") << '+' << max << qint64(1) << false << qint64(0);
+        QTest::newRow("two halves past the top")
+            << '+' << max / 2 + 1 << max / 2 + 1 << false << qint64(0);
+        QTest::newRow("sum reaches the bottom") << '+' << min + 1 << qint64(-1) << true << min;
+        QTest::newRow("sum one past the bottom") << '+' << min << qint64(-1) << false << qint64(0);
+        QTest::newRow("opposite signs never overflow") << '+' << max << min << true << qint64(-1);
+        QTest::newRow("difference past the top") << '-' << max << qint64(-1) << false << qint64(0);
+        QTest::newRow("difference past the bottom")
+            << '-' << min << qint64(1) << false << qint64(0);
+        QTest::newRow("difference at the bottom") << '-' << qint64(-1) << max << true << min;
+        QTest::newRow("negating the lowest") << 'n' << min << qint64(0) << false << qint64(0);
+        QTest::newRow("negating the highest") << 'n' << max << qint64(0) << true << -max;
+    }
+
+    void arithmeticAtTheLimits() {
+        QFETCH(char, op);
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(bool, fits);
+        QFETCH(qint64, result);
+        const Currency x = Currency::fromUnits(a), y = Currency::fromUnits(b);
+        const auto compute = [&] {
+            if (op == 'n')
+                return -x;
+            if (op == '-')
+                return x - y;
+            Currency sum = x;
+            sum += y;
+            return sum;
+        };
+        if (fits) {
+            QCOMPARE(compute().units(), result);
+            if (op == '+')
+                QCOMPARE((x + y).units(), result);
+            return;
+        }
+        try {
+            compute();
+            QFAIL("no error past the range");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("超出了金额的范围")) &&
+                         e.message().contains(x.toPlainString()),
+                     qPrintable(e.message()));
+        }
+    }
+
     // Stored amounts as the engine hands them back: whole numbers, reals and text.
     void storedAmountsAtTheEdgeOfTheRange_data() {
         QTest::addColumn<QVariant>("stored");
