@@ -29,7 +29,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -96,6 +99,7 @@ TForm1::TForm1(const QString& dataFolder, QWidget* parent, const QString& server
     connectInvoiceLogic();
     connectPrinting();
     connectWindowButtons();
+    lockEditingWhenReadOnly();
     Timer1_ = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
     connect(Timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -129,6 +133,33 @@ void TForm1::FormCreate() {
     } catch (const DbError& e) {
         connectionError_ = e.message();
     }
+}
+
+// Nothing typed into a read-only database could be saved, so the fields take no input and
+// the commands that change data are off; viewing, searching and printing stay.
+void TForm1::lockEditingWhenReadOnly() {
+    if (!isReadOnly())
+        return;
+    for (DbEdit* e : findChildren<DbEdit*>())
+        e->setReadOnly(true);
+    for (DbRichEdit* e : findChildren<DbRichEdit*>())
+        e->setReadOnly(true);
+    for (QWidget* w : TabSheet1_->findChildren<QWidget*>())
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w))
+            w->setEnabled(false);
+    for (const char* name : {"addbtn", "copybtn", "savebtn", "delbtn", "fpnobtn", "SpeedButton1",
+                             "SpeedButton2", "SpeedButton4", "prnsetbtn"})
+        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
+    for (QAction* a : PopupMenu1_->actions())
+        a->setEnabled(false);
+    PopupMenu3_->findChild<QAction*>(QStringLiteral("N13"))->setEnabled(false);
+    hgrid_->setReadOnly(true);
+    hgrid_->setRowsEditable(false);
+}
+
+bool TForm1::isReadOnly() const {
+    return cnn_ && cnn_->isReadOnly();
 }
 
 void TForm1::createQueries() {
@@ -749,7 +780,7 @@ void TForm1::N15Click() {
 }
 
 void TForm1::titledstDataChange(const QString& column) {
-    hgrid_->setReadOnly(chk_->isChecked());
+    hgrid_->setReadOnly(chk_->isChecked() || isReadOnly());
     // The totals follow the lines; re-reading the lines for them would be a loop.
     if (column != u"大写金额" && column != u"小写金额")
         reloadLines();

@@ -115,6 +115,8 @@ protected:
 
 private:
     void FormCreate();
+    void lockEditingWhenReadOnly();
+    bool isReadOnly() const;
     void createQueries();
     void buildToolbar();
     QWidget* buildEditorTab();

@@ -30,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +185,7 @@ private slots:
     void registerTitlesFollowSortAndSearch();
     void registerColumnsFitTheirTexts();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
+    void readOnlyFolderShowsInvoicesButTakesNoEdits();
 };
 
 void TestMainWindow::opensOnEmptyDatabase() {
@@ -602,6 +606,72 @@ void TestMainWindow::foreignDatabaseFileLeavesWindowEmptyAndFileUntouched() {
     QFile f(dir.filePath("kolu.mdb"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), jet);
+}
+
+// Takes away the right to write `folder` and its database for as long as it lives: by mode
+// bits, or, when the tests run as root (whom mode bits do not stop), by acting as "nobody".
+class WithoutWriteAccess {
+public:
+    explicit WithoutWriteAccess(const QString& folder) : folder_(folder) {
+        const QByteArray dir = QFile::encodeName(folder);
+        const QByteArray file = QFile::encodeName(folder + QStringLiteral("/kolu.mdb"));
+        if (geteuid() != 0) {
+            ok_ = ::chmod(file, 0444) == 0 && ::chmod(dir, 0555) == 0;
+            return;
+        }
+        const passwd* nobody = getpwnam("nobody");
+        ok_ = nobody && ::chmod(dir, 0755) == 0 && ::chmod(file, 0644) == 0 &&
+              setresgid(nobody->pw_gid, nobody->pw_gid, 0) == 0 &&
+              setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0;
+        dropped_ = ok_;
+    }
+    ~WithoutWriteAccess() {
+        if (dropped_) {
+            [[maybe_unused]] const int u = setresuid(0, 0, 0);
+            [[maybe_unused]] const int g = setresgid(0, 0, 0);
+        }
+        ::chmod(QFile::encodeName(folder_), 0700);
+        ::chmod(QFile::encodeName(folder_ + QStringLiteral("/kolu.mdb")), 0600);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString folder_;
+    bool ok_ = false;
+    bool dropped_ = false;
+};
+
+void TestMainWindow::readOnlyFolderShowsInvoicesButTakesNoEdits() {
+    QTemporaryDir dir;
+    fill(dir.path(), 2, 1);
+    QFile db(dir.filePath("kolu.mdb"));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    {
+        WithoutWriteAccess noWriting(dir.path());
+        if (!noWriting.ok())
+            QSKIP("the folder cannot be made unwritable here");
+        TForm1 w(dir.path());
+        QVERIFY2(w.connectionError().isEmpty(), qPrintable(w.connectionError()));
+        w.FormActivate();
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("（只读）")));
+        QCOMPARE(w.titleqry()->rowCount(), 2);
+        QCOMPARE(edit(w, "ghmc")->text(), QStringLiteral("买方2"));
+        for (const char* name : {"kpdate", "ghmc", "fpno1"})
+            QVERIFY2(edit(w, name)->isReadOnly(), name);
+        for (const char* name : {"addbtn", "copybtn", "savebtn", "delbtn", "fpnobtn"})
+            QVERIFY2(!w.findChild<QPushButton*>(name)->isEnabled(), name);
+        QVERIFY(!w.findChild<DbCheckBox*>("chk")->isEnabled());
+        QVERIFY(w.findChild<DataGrid*>("hgrid")->isReadOnly());
+        w.titleqry()->moveTo(1); // a change of invoice must not unlock the lines
+        QVERIFY(w.findChild<DataGrid*>("hgrid")->isReadOnly());
+        QVERIFY(w.findChild<QPushButton*>("prnbtn")->isEnabled());
+        QVERIFY(w.findChild<QLineEdit*>("lcEdit")->isEnabled());
+        QVERIFY(!w.grab().isNull());
+    }
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
 }
 
 QTEST_MAIN(TestMainWindow)
