@@ -29,6 +29,16 @@ public:
     QList<ReportBand> bands; // in any order; none for a fixed single-sheet page
 
     QSizeF paperSizeMm() const { return QSizeF(paperWidth / 10.0, paperHeight / 10.0); }
+    // The page settings (paper, orientation, margins) of `other`; name, objects and bands stay.
+    void takeSettingsOf(const ReportPage& other) {
+        paperWidth = other.paperWidth;
+        paperHeight = other.paperHeight;
+        orientation = other.orientation;
+        marginLeft = other.marginLeft;
+        marginTop = other.marginTop;
+        marginRight = other.marginRight;
+        marginBottom = other.marginBottom;
+    }
 
     bool operator==(const ReportPage&) const = default;
 };

@@ -468,11 +468,8 @@ void LayoutDesigner::editPageSettings() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ReportPage edited = dialog.page();
-    model_.changePage(QStringLiteral("页面设置"), [&](ReportPage& page) {
-        QList<ReportObject> objects = std::move(page.objects);
-        page = edited;
-        page.objects = std::move(objects);
-    });
+    model_.changePage(QStringLiteral("页面设置"),
+                      [&](ReportPage& page) { page.takeSettingsOf(edited); });
 }
 
 bool LayoutDesigner::mayRemoveSelection(const QString& action) {

@@ -216,15 +216,8 @@ void ReportPreview::printOn(QPrinter& printer) {
 }
 
 void ReportPreview::applyPageSettings(const ReportPage& settings) {
-    for (ReportPage& page : layout_.pages) {
-        page.paperWidth = settings.paperWidth;
-        page.paperHeight = settings.paperHeight;
-        page.orientation = settings.orientation;
-        page.marginLeft = settings.marginLeft;
-        page.marginTop = settings.marginTop;
-        page.marginRight = settings.marginRight;
-        page.marginBottom = settings.marginBottom;
-    }
+    for (ReportPage& page : layout_.pages)
+        page.takeSettingsOf(settings);
     rerender();
 }
 
