@@ -307,9 +307,11 @@ private slots:
             QCOMPARE(rs->value(row, "cid").toLongLong(), expected[row].second);
     }
 
-    // The read statement stays open on the connection the writes go through.
+    // The read statement stays open while the writes go through. Each row costs the reader
+    // some work (about a second for the list here), so it is still reading on a fast machine.
     void writesWhileReading() {
-        auto rs = openIncremental();
+        auto rs = openIncremental(
+            "select * from title where length(randomblob(100000)) > 0 order by cid desc");
         rs->moveTo(3);
         rs->setValue("购货单位名称", "改过的公司");
         rs->post();
@@ -327,7 +329,7 @@ private slots:
         rs->moveTo(5);
         rs->deleteCurrent();
         QVERIFY(rs->isFetching());
-        QTRY_VERIFY(!rs->isFetching());
+        QTRY_VERIFY_WITH_TIMEOUT(!rs->isFetching(), 60000);
 
         const QList<qint64> read = cids(*rs);
         QCOMPARE(QSet<qint64>(read.begin(), read.end()).size(), read.size());
