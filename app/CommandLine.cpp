@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <functional>
 #include <map>
@@ -89,8 +90,20 @@ int init(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&)
     return 0;
 }
 
+// The full check reads every page of the file: on a large one the user hears why nothing
+// shows for a while.
+void tellOfLongCheck(const Database& db, QTextStream& err) {
+    constexpr qint64 LargeFileBytes = qint64(64) << 20;
+    const qint64 bytes = db.isServer() ? 0 : QFileInfo(db.filePath()).size();
+    if (bytes < LargeFileBytes)
+        return;
+    err << QStringLiteral("正在检查数据文件的每一页（%1 MB），请稍候……\n").arg(bytes >> 20);
+    err.flush();
+}
+
 int check(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     const auto db = openStore(p, folder, Database::Creation::ReadOnly);
+    tellOfLongCheck(*db, err);
     const QStringList faults = db->check();
     for (const QString& f : faults)
         err << f << '\n';

@@ -1,28 +1,25 @@
 #include "ReportExpression.h"
 
 #include "Currency.h"
+#include "DbError.h"
 
 #include <QRegularExpression>
 #include <optional>
 
 namespace {
 
+// A sum the money type cannot hold says so, as the grid footers do, rather than print a
+// rounded figure that looks exact.
 QString columnSum(const ReportDataSet& set, int column, int first, int last) {
-    Currency exact;
-    long double approximate = 0; // used only when the exact sum would overflow
-    bool overflow = false;
-    for (int r = std::max(0, first); r <= last && r < set.rows.size(); ++r) {
-        const std::optional<Currency> v = Currency::parse(set.rows[r].value(column));
-        if (!v)
-            continue;
-        approximate += v->toLongDouble();
-        std::int64_t units = 0;
-        if (__builtin_add_overflow(exact.units(), v->units(), &units))
-            overflow = true;
-        else
-            exact = Currency::fromUnits(units);
+    Currency sum;
+    try {
+        for (int r = std::max(0, first); r <= last && r < set.rows.size(); ++r)
+            if (const std::optional<Currency> v = Currency::parse(set.rows[r].value(column)))
+                sum += *v;
+    } catch (const DbError&) {
+        return QStringLiteral("合计超出金额范围");
     }
-    return overflow ? QString::number(double(approximate), 'f', 4) : exact.toPlainString();
+    return sum.toPlainString();
 }
 
 std::optional<QString> aggregate(const QString& function, const QString& argument,

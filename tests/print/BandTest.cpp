@@ -1,5 +1,6 @@
 #include "BandPagination.h"
 #include "LayoutXml.h"
+#include "RenderedTexts.h"
 #include "ReportExpression.h"
 #include "ReportRenderer.h"
 
@@ -56,21 +57,6 @@ ReportData rows(int count) {
     return data;
 }
 
-QStringList texts(const RenderedPage& page) {
-    QStringList out;
-    for (const RenderedItem& item : page.items)
-        if (const auto* t = std::get_if<RenderedText>(&item))
-            out << t->text;
-    return out;
-}
-
-const RenderedText* findText(const RenderedPage& page, const QString& content) {
-    for (const RenderedItem& item : page.items)
-        if (const auto* t = std::get_if<RenderedText>(&item); t && t->text == content)
-            return t;
-    return nullptr;
-}
-
 } // namespace
 
 class BandTest : public QObject {
@@ -78,6 +64,7 @@ class BandTest : public QObject {
 private slots:
     void expressions_data();
     void expressions();
+    void sumBeyondTheMoneyRange();
     void paginationBreaksBeforeFooter_data();
     void paginationBreaksBeforeFooter();
     void bandTallerThanSheetStillEnds();
@@ -113,6 +100,17 @@ void BandTest::expressions() {
     QHash<QString, QString> cache;
     const ExpressionScope scope{&data, QStringLiteral("细表"), row, 2, 5, &cache};
     QCOMPARE(ReportExpression::expand(text, scope), expected);
+}
+
+void BandTest::sumBeyondTheMoneyRange() {
+    ReportData data = rows(2);
+    ReportDataSet set = *data.dataSet("细表");
+    set.rows[0][2] = QStringLiteral("900000000000000");
+    set.rows[1][2] = QStringLiteral("900000000000000");
+    data.setDataSet("细表", set);
+    QHash<QString, QString> cache;
+    const ExpressionScope scope{&data, QStringLiteral("细表"), -1, 1, 1, &cache};
+    QCOMPARE(ReportExpression::expand("[Sum(细表.tje)]", scope), QString("合计超出金额范围"));
 }
 
 void BandTest::paginationBreaksBeforeFooter_data() {
@@ -168,17 +166,18 @@ void BandTest::rendersRowsAtTheirPlaces() {
     const QList<RenderedPage> sheets = ReportRenderer::render(layout, {}, rows(15));
     QCOMPARE(sheets.size(), 3);
     const RenderedPage& second = sheets[1];
+    const QList<RenderedText> shown = renderedTexts(second);
     QVERIFY(texts(second).contains("2026-01-01 至 2026-01-31"));
     QVERIFY(texts(second).contains("第 2 页 / 共 3 页"));
     QVERIFY(texts(second).contains("[不存在] [fd"));
     QVERIFY(!texts(second).contains(" 7  买方")); // row 7 is the last of the first sheet
-    const RenderedText* first = findText(second, " 8  买方");
+    const RenderedText* first = findText(shown, " 8  买方");
     QVERIFY(first);
     QCOMPARE(first->rectMm.top(), 5.0 + 15.0);
-    const RenderedText* amount = findText(second, "8,000.50");
+    const RenderedText* amount = findText(shown, "8,000.50");
     QVERIFY(amount);
     QCOMPARE(amount->rectMm.top(), 5.0 + 16.0);
-    QCOMPARE(findText(second, " 9  买方")->rectMm.top(), 5.0 + 25.0);
+    QCOMPARE(findText(shown, " 9  买方")->rectMm.top(), 5.0 + 25.0);
     QVERIFY(texts(sheets[2]).contains("15 张 120007.5"));
     QVERIFY(!texts(sheets[0]).contains("15 张 120007.5"));
 }

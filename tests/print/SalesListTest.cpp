@@ -1,6 +1,7 @@
 #include "SalesList.h"
 #include "Currency.h"
 #include "FontSubstitutions.h"
+#include "RenderedTexts.h"
 #include "ReportRenderer.h"
 #include "SampleInvoice.h"
 
@@ -9,24 +10,9 @@
 
 namespace {
 
-QList<RenderedText> textsOf(const RenderedPage& page) {
-    QList<RenderedText> texts;
-    for (const RenderedItem& item : page.items)
-        if (const auto* t = std::get_if<RenderedText>(&item))
-            texts << *t;
-    return texts;
-}
-
-const RenderedText* find(const QList<RenderedText>& texts, const QString& text) {
-    for (const RenderedText& t : texts)
-        if (t.text == text)
-            return &t;
-    return nullptr;
-}
-
 // The amount printed on the row of `caption` (the amount column starts 128 mm right of it).
 Currency amountBeside(const QList<RenderedText>& texts, const QString& caption) {
-    const RenderedText* label = find(texts, caption);
+    const RenderedText* label = findText(texts, caption);
     if (!label)
         return Currency();
     for (const RenderedText& t : texts)
@@ -72,20 +58,20 @@ private slots:
         Currency subtotals;
         QStringList names;
         for (int p = 0; p < pages.size(); ++p) {
-            const QList<RenderedText> texts = textsOf(pages.at(p));
-            QVERIFY(find(texts, "货物（劳务）名称"));
-            QVERIFY(find(texts, QString("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages.size())));
-            QVERIFY(find(texts, "购买方名称：" + input.header.buyerName));
+            const QList<RenderedText> texts = renderedTexts(pages.at(p));
+            QVERIFY(findText(texts, "货物（劳务）名称"));
+            QVERIFY(findText(texts, QString("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages.size())));
+            QVERIFY(findText(texts, "购买方名称：" + input.header.buyerName));
             subtotals = subtotals + amountBeside(texts, "本页小计");
             for (const RenderedText& t : texts)
                 if (t.text.startsWith("办公用品") || t.text == "复印纸")
                     names << t.text;
-            QCOMPARE(bool(find(texts, "总　　计")), p == pages.size() - 1);
+            QCOMPARE(bool(findText(texts, "总　　计")), p == pages.size() - 1);
         }
         QCOMPARE(names.size(), 58);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 58);
         QCOMPARE(subtotals, input.totals.amount);
-        QCOMPARE(amountBeside(textsOf(pages.last()), "总　　计"), input.totals.amount);
+        QCOMPARE(amountBeside(renderedTexts(pages.last()), "总　　计"), input.totals.amount);
     }
 };
 

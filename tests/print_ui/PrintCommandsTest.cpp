@@ -6,6 +6,7 @@
 #include "LayoutDesigner.h"
 #include "PrintMenu.h"
 #include "PrinterOffsets.h"
+#include "RenderedTexts.h"
 #include "ReportPreview.h"
 #include "TsetfpForm.h"
 
@@ -43,14 +44,6 @@ InvoicePrintInput sampleInvoice() {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList textsOf(const RenderedPage& page) {
-    QStringList texts;
-    for (const RenderedItem& item : page.items)
-        if (const auto* text = std::get_if<RenderedText>(&item))
-            texts << text->text;
-    return texts;
 }
 
 // Where poppler finds a word on the first page of a PDF, in millimetres.
@@ -185,7 +178,7 @@ private slots:
         QSizeF paper;
         whenOpen<ReportPreview>([&](ReportPreview* preview) {
             QCOMPARE(preview->pages().size(), 1);
-            shown = textsOf(preview->pages().first());
+            shown = texts(preview->pages().first());
             proposed = QFileInfo(preview->proposedPath("pdf")).fileName();
             // Page setup confirmed without a change keeps the invoice's custom paper.
             whenOpen<QDialog>([](QDialog* setup) { setup->accept(); });

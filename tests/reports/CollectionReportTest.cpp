@@ -3,6 +3,7 @@
 #include "CollectionFixture.h"
 #include "CollectionTemplates.h"
 #include "DbError.h"
+#include "RenderedTexts.h"
 #include "ReportCommand.h"
 
 #include <QFile>
@@ -25,14 +26,6 @@ int rowsIn(const QSqlDatabase& db, const QString& table) {
     QSqlQuery q = SqlCommand::run(db, QStringLiteral("select count(*) from ") + table);
     q.next();
     return q.value(0).toInt();
-}
-
-QStringList texts(const RenderedPage& page) {
-    QStringList out;
-    for (const RenderedItem& item : page.items)
-        if (const auto* t = std::get_if<RenderedText>(&item))
-            out << t->text;
-    return out;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "DbDatePicker.h"
 #include "DbError.h"
 #include "MessageRecorder.h"
+#include "RenderedTexts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,9 +37,7 @@ struct PreviewSpy {
             ++opened;
             texts.clear();
             for (const RenderedPage& page : runner.pages())
-                for (const RenderedItem& item : page.items)
-                    if (const auto* t = std::get_if<RenderedText>(&item))
-                        texts << t->text;
+                texts << ::texts(page);
         };
     }
 };
