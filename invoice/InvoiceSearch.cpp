@@ -1,5 +1,6 @@
 #include "InvoiceSearch.h"
 
+#include "Migrations.h"
 #include "RowSet.h"
 
 #include <QRegularExpression>
@@ -27,13 +28,7 @@ QStringList parameterNames() {
 }
 
 QStringList searchedColumns() {
-    return {QStringLiteral("发票号码"),
-            QStringLiteral("购货单位名称"),
-            QStringLiteral("购货单位银行"),
-            QStringLiteral("购货单位地址"),
-            QStringLiteral("购货纳税人识别号"),
-            QStringLiteral("收款人"),
-            QStringLiteral("备注")};
+    return Migrations::titleSearchColumns();
 }
 
 QStringList indexedSqlLines() {

@@ -35,13 +35,7 @@ void createPrinterOffsets(const QSqlDatabase& db, const SqlDialect& dialect) {
 // The register's search as typed narrows the invoices with this index of three-character
 // pieces before its LIKE test; triggers keep it in step with every change of title.
 void createTitleSearchIndex(const QSqlDatabase& db, const SqlDialect& dialect) {
-    const QStringList searched = {QStringLiteral("发票号码"),
-                                  QStringLiteral("购货单位名称"),
-                                  QStringLiteral("购货单位银行"),
-                                  QStringLiteral("购货单位地址"),
-                                  QStringLiteral("购货纳税人识别号"),
-                                  QStringLiteral("收款人"),
-                                  QStringLiteral("备注")};
+    const QStringList searched = Migrations::titleSearchColumns();
     const QString columns = searched.join(QStringLiteral(", "));
     if (dialect.engine() == SqlDialect::Engine::PostgreSQL) {
         // A trigram index serves the same ILIKE test directly; no second copy of the texts.
@@ -156,6 +150,16 @@ QVector<MigrationStep> build() {
 
 void Migrations::setProgress(Progress report) {
     progress() = std::move(report);
+}
+
+QStringList Migrations::titleSearchColumns() {
+    return {QStringLiteral("发票号码"),
+            QStringLiteral("购货单位名称"),
+            QStringLiteral("购货单位银行"),
+            QStringLiteral("购货单位地址"),
+            QStringLiteral("购货纳税人识别号"),
+            QStringLiteral("收款人"),
+            QStringLiteral("备注")};
 }
 
 QStringList Migrations::listOrderColumns() {

@@ -27,6 +27,9 @@ public:
     // transaction, so a failing step leaves the file as it was.
     static void run(const QSqlDatabase& db, int fromVersion);
     static int version(const QSqlDatabase& db);
+    // The columns the invoice list's search looks in, all held by its search index (so a
+    // change here needs a new step that builds the index again).
+    static QStringList titleSearchColumns();
     // The columns the invoice list sorts by, each with an index in that order.
     static QStringList listOrderColumns();
     // Long steps (the list's indexes on a large file) tell what they are doing and how far
