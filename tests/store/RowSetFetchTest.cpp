@@ -7,6 +7,8 @@
 #include "WriteTransaction.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -26,6 +28,7 @@ class RowSetFetchTest : public QObject {
     static constexpr int FirstRows = 10;
     static constexpr const char* ListSql = "select * from title order by cid desc";
 
+    QTemporaryDir filled_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Database> db_;
 
@@ -51,11 +54,12 @@ class RowSetFetchTest : public QObject {
     }
 
 private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        db_ = std::make_unique<Database>(dir_->path());
-        WriteTransaction transaction(conn());
-        QSqlQuery q(conn());
+    // The invoices are written once; each test starts from a copy of that file.
+    void initTestCase() {
+        QVERIFY(filled_.isValid());
+        Database db(filled_.path());
+        WriteTransaction transaction(db.connection());
+        QSqlQuery q(db.connection());
         q.prepare("insert into title (cid, 发票号码, 购货单位名称) values (?, ?, ?)");
         for (int cid = 1; cid <= Invoices; ++cid) {
             q.addBindValue(cid);
@@ -64,6 +68,13 @@ private slots:
             QVERIFY(q.exec());
         }
         transaction.commit();
+    }
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const QDir filled(filled_.path());
+        for (const QString& name : filled.entryList(QDir::Files))
+            QVERIFY(QFile::copy(filled.filePath(name), QDir(dir_->path()).filePath(name)));
+        db_ = std::make_unique<Database>(dir_->path());
     }
     void cleanup() {
         db_.reset();
