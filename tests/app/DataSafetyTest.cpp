@@ -354,10 +354,22 @@ const QList<Door>& doorTable() {
 
 class DataSafetyTest : public QObject {
     Q_OBJECT
+    Folders filled_; // made by `init` once; each door starts from a copy
+
 private slots:
+    void initTestCase();
     void doors_data();
     void doors();
 };
+
+void DataSafetyTest::initTestCase() {
+    QVERIFY(filled_.root.isValid());
+    const Outcome init = runProgram(
+        {QStringLiteral("--data-dir"), filled_.data, QStringLiteral("init")}, Runner::Plain);
+    QVERIFY2(init.exitCode == 0, qPrintable(init.text));
+    filled_.sql(QStringLiteral("INSERT INTO title (cid, 发票号码, 小写金额, 是否打印格式) "
+                               "VALUES (1, '001', '117.00', 0)"));
+}
 
 void DataSafetyTest::doors_data() {
     QTest::addColumn<int>("door");
@@ -371,11 +383,9 @@ void DataSafetyTest::doors() {
     Folders f;
     QVERIFY(f.root.isValid());
     QVERIFY(QDir().mkpath(f.out));
-    const Outcome init =
-        runProgram({QStringLiteral("--data-dir"), f.data, QStringLiteral("init")}, Runner::Plain);
-    QVERIFY2(init.exitCode == 0, qPrintable(init.text));
-    f.sql(QStringLiteral("INSERT INTO title (cid, 发票号码, 小写金额, 是否打印格式) "
-                         "VALUES (1, '001', '117.00', 0)"));
+    // A copy with modes and all, as the program left it.
+    QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), filled_.data, f.data}) ==
+            0);
     d.setup(f);
     if (d.runner == Runner::Unprivileged && geteuid() == 0)
         chownTree(f.root.path());
