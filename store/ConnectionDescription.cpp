@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QDir>
+#include <utility>
 
 const QString ConnectionDescription::JetProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 const QString ConnectionDescription::WorkgroupUser = QStringLiteral("fp");
@@ -52,7 +53,34 @@ QString readValue(const QString& text, qsizetype& i) {
     return value;
 }
 
+// "host", "host:port", "[v6]" or "[v6]:port" -> host (brackets off) and port text. A bare
+// IPv6 literal ("::1", more than one colon) is all host.
+std::pair<QString, QString> splitServer(const QString& server) {
+    if (server.startsWith(u'[')) {
+        const qsizetype close = server.indexOf(u']');
+        if (close < 0)
+            throw DbError(QStringLiteral("服务器地址“%1”缺少“]”。").arg(server));
+        const QString rest = server.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(u':'))
+            throw DbError(QStringLiteral("服务器地址“%1”中“]”后应为“:端口”。").arg(server));
+        return {server.mid(1, close - 1), rest.mid(1)};
+    }
+    if (server.count(u':') > 1)
+        return {server, {}};
+    return {server.section(u':', 0, 0), server.section(u':', 1)};
+}
+
 } // namespace
+
+QString ConnectionDescription::serverAddress(const QString& host, int port) {
+    const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
+    return QStringLiteral("%1:%2").arg(shownHost).arg(port);
+}
+
+QString ConnectionDescription::serverText(const SqlSettings& settings) {
+    const QString user = settings.userName.isEmpty() ? QString() : settings.userName + u'@';
+    return user + serverAddress(settings.hostName, settings.port) + u'/' + settings.databaseName;
+}
 
 ConnectionDescription ConnectionDescription::forFolder(const QString& folder) {
     QString dir = QDir::toNativeSeparators(folder);
@@ -138,8 +166,8 @@ ConnectionDescription::SqlSettings ConnectionDescription::sqlSettings() const {
             s.databaseName = source.section(u'/', 1);
         if (s.databaseName.isEmpty())
             throw DbError(QStringLiteral("连接说明中没有数据库名称：%1").arg(source));
-        s.hostName = server.section(u':', 0, 0);
-        const QString port = server.section(u':', 1);
+        const auto [host, port] = splitServer(server);
+        s.hostName = host;
         s.port = port.isEmpty() ? 5432 : port.toInt();
         s.userName = value(QStringLiteral("User ID"));
         s.password = value(QStringLiteral("Password"));

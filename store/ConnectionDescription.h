@@ -6,7 +6,8 @@
 
 // The connection text "Provider=...;Password=...;..." and what it means for our engines.
 // The Jet provider names the embedded SQLite file given by Data Source; a PostgreSQL provider
-// names a server ("host[:port]/database" in Data Source, or Initial Catalog).
+// names a server ("host[:port]/database" in Data Source, an IPv6 host in brackets, or
+// Initial Catalog).
 class ConnectionDescription {
 public:
     static const QString JetProvider;
@@ -26,6 +27,11 @@ public:
         QString password;
         QString connectOptions;
     };
+
+    // "host:port" as people write a server, an IPv6 literal in brackets: "[::1]:5432".
+    static QString serverAddress(const QString& host, int port);
+    // "user@host:port/database", the way messages and the status bar name a server.
+    static QString serverText(const SqlSettings& settings);
 
     // The description of the database file in `folder`, keys in their fixed order.
     static ConnectionDescription forFolder(const QString& folder);

@@ -137,11 +137,7 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
 
 void Database::openServer(const ConnectionDescription::SqlSettings& settings, Creation creation) {
     server_ = true;
-    const QString user = settings.userName.isEmpty() ? QString() : settings.userName + u'@';
-    filePath_ = QStringLiteral("%1%2:%3/%4")
-                    .arg(user, settings.hostName)
-                    .arg(settings.port)
-                    .arg(settings.databaseName);
+    filePath_ = ConnectionDescription::serverText(settings);
     if (!QSqlDatabase::isDriverAvailable(settings.driver))
         throw DbError(QStringLiteral("没有安装 PostgreSQL 数据库驱动（Qt 的 QPSQL），"
                                      "无法连接服务器 %1。")
@@ -161,12 +157,11 @@ void Database::openServer(const ConnectionDescription::SqlSettings& settings, Cr
             openError = db.lastError().text();
     }
     if (!openError.isEmpty())
-        fail(QStringLiteral("无法连接数据库服务器 %1（端口 %2）上的数据库 %3：%4\n"
+        fail(QStringLiteral("无法连接数据库服务器 %1 上的数据库 %2：%3\n"
                             "请检查服务器是否已启动、地址和端口是否正确，"
                             "密码应写在 ~/.pgpass 中。")
-                 .arg(settings.hostName)
-                 .arg(settings.port)
-                 .arg(settings.databaseName, openError.trimmed()));
+                 .arg(ConnectionDescription::serverAddress(settings.hostName, settings.port),
+                      settings.databaseName, openError.trimmed()));
     try {
         verifyOurs();
         if (creation != Creation::CreateIfMissing && schemaVersion() == 0)

@@ -560,7 +560,7 @@ struct RowSet::Private {
             QSqlQuery query = SqlCommand::run(
                 db, dialect.updateStatement(table, names, columns[key].name), values);
             if (query.numRowsAffected() == 0)
-                throw DbError(QStringLiteral("这条记录已被删除，修改无法保存。"));
+                throw deletedElsewhere();
             query.finish();
             transaction.commit();
         }
@@ -586,7 +586,7 @@ struct RowSet::Private {
             SqlCommand::run(db, dialect.selectByKey(table, names, columns[key].name, true),
                             {ValueCodec::toStorage(original[key], dialect.engine())});
         if (!query.next())
-            throw DbError(QStringLiteral("这条记录已被删除，修改无法保存。"));
+            throw deletedElsewhere();
         QStringList changed;
         for (int j = 0; j < at.size(); ++j) {
             const QVariant now = ValueCodec::fromStorage(query.value(j), columns[at[j]].type);
@@ -595,10 +595,17 @@ struct RowSet::Private {
         }
         query.finish();
         if (!changed.isEmpty())
-            throw DbError(QStringLiteral("此记录已被其他用户修改（%1），请刷新后重试。\n"
+            throw DbError(DbError::Kind::ChangedElsewhere,
+                          QStringLiteral("此记录已被其他用户修改（%1），请刷新后重试。\n"
                                          "对方先保存的修改有效；为免覆盖它，您的修改没有保存，"
                                          "仍留在屏幕上。")
-                              .arg(changed.join(QStringLiteral("、"))));
+                              .arg(changed.join(QStringLiteral("、"))),
+                          q);
+    }
+
+    DbError deletedElsewhere() const {
+        return DbError(DbError::Kind::DeletedElsewhere,
+                       QStringLiteral("这条记录已被删除，修改无法保存。"), q);
     }
 
     // Before leaving the row: a changed row is written, an unchanged one is let go.
@@ -879,6 +886,13 @@ void RowSet::refresh() {
         moveTo(row);
 }
 
+void RowSet::discardAndRefresh() {
+    if (d->state == State::Closed)
+        return;
+    cancel();
+    refresh();
+}
+
 bool RowSet::isOpen() const {
     return d->state != State::Closed;
 }
@@ -1077,7 +1091,8 @@ void RowSet::deleteCurrent() {
                             {ValueCodec::toStorage(d->row(d->current)[d->key], dialect.engine())});
         // Deleting what another workstation deleted first must not pass for success.
         if (query.numRowsAffected() == 0)
-            throw DbError(QStringLiteral("这条记录已被其他用户删除，请刷新后查看。"));
+            throw DbError(DbError::Kind::DeletedElsewhere,
+                          QStringLiteral("这条记录已被其他用户删除，请刷新后查看。"), this);
         query.finish();
         transaction.commit();
     }

@@ -43,6 +43,10 @@ public:
     // Reads the rows again to show what other programs saved since, keeping the current row by
     // its key while it exists; a pending edit is left alone, so no typing is lost.
     void refresh();
+    // After a save refused because another workstation changed or deleted the row: drops the
+    // pending edit of the current row and reads the rows again, so the other desk's values
+    // show; the current row stays current by its key while it exists.
+    void discardAndRefresh();
     bool isOpen() const;
     State state() const;
     bool isEditing() const; // Edit or Insert

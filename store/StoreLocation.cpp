@@ -19,6 +19,19 @@ QString passwordRefusal(const QString& where) {
         .arg(where);
 }
 
+// A host as written in the settings file: a name, an IPv4 address or an IPv6 literal, with or
+// without brackets ("::1", "[::1]"). Empty when it is none of these.
+QString hostOf(const QString& written) {
+    const QString host = written.startsWith(u'[') && written.endsWith(u']')
+                             ? written.mid(1, written.size() - 2)
+                             : written;
+    if (!host.contains(u':'))
+        return host;
+    QUrl check;
+    check.setHost(host, QUrl::StrictMode);
+    return check.isValid() ? check.host() : QString();
+}
+
 } // namespace
 
 QString settingsFileName() {
@@ -27,10 +40,8 @@ QString settingsFileName() {
 
 ConnectionDescription forServer(const QString& host, int port, const QString& database,
                                 const QString& user) {
-    QString text = QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2/%3")
-                       .arg(host)
-                       .arg(port)
-                       .arg(database);
+    QString text = QStringLiteral("Provider=PostgreSQL;Data Source=%1/%2")
+                       .arg(ConnectionDescription::serverAddress(host, port), database);
     if (!user.isEmpty())
         text += QStringLiteral(";User ID=") + user;
     return ConnectionDescription::parse(text);
@@ -60,7 +71,7 @@ ConnectionDescription fromSettingsFile(const QString& path) {
     settings.beginGroup(QStringLiteral("server"));
     if (settings.contains(QStringLiteral("password")))
         throw DbError(passwordRefusal(QStringLiteral("服务器设置文件 %1 ").arg(shown)));
-    const QString host = settings.value(QStringLiteral("host")).toString().trimmed();
+    const QString host = hostOf(settings.value(QStringLiteral("host")).toString().trimmed());
     const QString database = settings.value(QStringLiteral("database")).toString().trimmed();
     bool portOk = true;
     const QString portText = settings.value(QStringLiteral("port")).toString().trimmed();

@@ -15,9 +15,10 @@ QString settingsFileName();
 // --server wins over the settings file, which wins over the local file. Throws DbError for a
 // malformed address or settings file, or one that holds a password.
 ConnectionDescription choose(const QString& dataFolder, const QString& serverUrl);
-// postgresql://user@host:port/database (user and port optional).
+// postgresql://user@host:port/database (user and port optional; an IPv6 host in brackets:
+// postgresql://user@[::1]:5432/database).
 ConnectionDescription fromUrl(const QString& url);
-// [server] host=, port=, database=, user=
+// [server] host=, port=, database=, user= (host may be an IPv6 literal: ::1 or [::1])
 ConnectionDescription fromSettingsFile(const QString& path);
 ConnectionDescription forServer(const QString& host, int port, const QString& database,
                                 const QString& user);

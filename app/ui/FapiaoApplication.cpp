@@ -1,6 +1,7 @@
 #include "FapiaoApplication.h"
 
 #include "DbError.h"
+#include "SaveConflict.h"
 
 #include <QMessageBox>
 
@@ -10,7 +11,8 @@ bool FapiaoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& e) {
-        showError(e.message());
+        if (!SaveConflict::offer(activeWindow(), e))
+            showError(e.message());
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
     }

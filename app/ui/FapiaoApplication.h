@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The application object. A database or conversion failure thrown by any handler stops that
-// handler and is shown in the error box; the window stays open.
+// handler and is shown in the error box; the window stays open. A save refused because another
+// workstation changed the row first offers to refresh it (SaveConflict).
 class FapiaoApplication : public QApplication {
     Q_OBJECT
 public:

@@ -22,6 +22,7 @@
 #include "PartySide.h"
 #include "PrintMenu.h"
 #include "RowSet.h"
+#include "SaveConflict.h"
 #include "SearchAsTyped.h"
 #include "StoreLocation.h"
 #include "TSpForm.h"
@@ -569,11 +570,17 @@ void TForm1::buildToolsMenu() {
         QAction* a = PopupMenu3_->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
+        return a;
     };
     add("N12", QStringLiteral("帮助"), &TForm1::N12Click);
     add("N13", QStringLiteral("用户管理"), &TForm1::N13Click);
     add("N15", QStringLiteral("计算器"), &TForm1::N15Click);
     add("N14", QStringLiteral("关于"), &TForm1::N14Click);
+    QAction* refresh = add("RefreshItem", QStringLiteral("刷新"), &TForm1::RefreshItemClick);
+    // F5 works wherever the focus is in the window, not only while the menu is open.
+    refresh->setShortcut(Qt::Key_F5);
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    addAction(refresh);
     backupActions_ = new BackupActions(this, dataFolder_, [this] { return cnn_.get(); });
     backupActions_->addTo(PopupMenu3_);
 }
@@ -660,9 +667,7 @@ void TForm1::FormActivate() {
         return;
     // Other workstations share a server's data: show it as it stands now.
     if (cnn_->isServer())
-        for (RowSet* list : {titleqry_, detailqry_, ghqry_, xhqry_, spqry_})
-            if (list->isOpen())
-                list->refresh();
+        refreshOpenLists();
     titleqry_->open();
     detailqry_->open();
     kp_->setDateQuietly(QDate::currentDate());
@@ -672,14 +677,36 @@ void TForm1::FormActivate() {
     spqry_->open();
 }
 
-bool TForm1::askToSavePending() {
+// Reads the open lists again, keeping each one's current row; a row being edited is left alone.
+void TForm1::refreshOpenLists() {
+    for (RowSet* list : {titleqry_, detailqry_, ghqry_, xhqry_, spqry_})
+        if (list->isOpen())
+            list->refresh();
+}
+
+// Shows what other workstations or programs saved since the lists were read. A pending edit is
+// saved or dropped first, as the user answers; nothing typed goes without asking.
+void TForm1::RefreshItemClick() {
+    if (!cnn_)
+        return;
+    if (!askToSavePending(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel))
+        return;
+    // Saved, or "No": what is still pending is dropped.
+    detailqry_->cancel();
+    titleqry_->cancel();
+    refreshOpenLists();
+    statusBar()->showMessage(QStringLiteral("已刷新。"), 3000);
+}
+
+bool TForm1::askToSavePending(QMessageBox::StandardButtons buttons) {
     const bool pending = (titleqry_->isOpen() && titleqry_->isEditing()) ||
                          (detailqry_->isOpen() && detailqry_->isEditing());
     if (!pending)
         return true;
     const auto answer =
-        QMessageBox::question(this, Info, QStringLiteral("您修改了这笔记录,要保存吗?"),
-                              QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::question(this, Info, QStringLiteral("您修改了这笔记录,要保存吗?"), buttons);
+    if (answer == QMessageBox::Cancel)
+        return false;
     if (answer != QMessageBox::Yes)
         return true;
     // Lines first: the header then carries the totals of the lines as written.
@@ -688,7 +715,8 @@ bool TForm1::askToSavePending() {
         titleqry_->saveAll();
     } catch (const DbError& e) {
         // Closing now would lose the invoice: keep the window open so the user can act.
-        QMessageBox::critical(this, Info, e.message());
+        if (!SaveConflict::offer(this, e))
+            QMessageBox::critical(this, Info, e.message());
         return false;
     }
     return true;
@@ -965,6 +993,8 @@ void TForm1::savebtnClick() {
         register_->saveInvoice();
     } catch (const DbError& e) {
         statusBar()->showMessage(QStringLiteral("发票没有保存：%1").arg(e.message()));
+        if (SaveConflict::offer(this, e))
+            return;
         throw;
     }
     statusBar()->showMessage(QStringLiteral("发票 %1 已保存。")

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 
@@ -95,6 +96,8 @@ public:
     void N13Click();
     void N14Click();
     void N15Click();
+    // "刷新" (F5): reads the open lists again on either store.
+    void RefreshItemClick();
     void prnbtnClick();
     void prnsetbtnClick();
     void DBLookupComboBox1Click();
@@ -138,7 +141,11 @@ private:
     void showSortMarker();
     void bindControls();
     void showMmxz();
-    bool askToSavePending();
+    // "您修改了这笔记录,要保存吗?" when an edit is pending; Yes saves. False when the save failed
+    // or the user chose Cancel (when offered); after No the edit stays pending.
+    bool askToSavePending(QMessageBox::StandardButtons buttons = QMessageBox::Yes |
+                                                                 QMessageBox::No);
+    void refreshOpenLists();
 
     QString dataFolder_;
     QString serverUrl_;

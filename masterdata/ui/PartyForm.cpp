@@ -60,7 +60,7 @@ void PartyForm::SpeedButton1Click() {
         list_->append();
         grid_->setFocus();
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 
@@ -82,7 +82,7 @@ void PartyForm::SpeedButton3Click() {
         else
             throw DbError(QStringLiteral("没有可以删除的记录。"));
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 

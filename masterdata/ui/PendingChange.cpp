@@ -3,12 +3,15 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "RowSet.h"
+#include "SaveConflict.h"
 
 namespace PendingChange {
 
-void showError(QWidget* window, const QString& message) {
-    MessageBoxes::show(
-        window, {QStringLiteral("信息"), message, MessageBoxes::Icon::Error, QMessageBox::Ok});
+void showError(QWidget* window, const DbError& error) {
+    if (SaveConflict::offer(window, error))
+        return;
+    MessageBoxes::show(window, {QStringLiteral("信息"), error.message(), MessageBoxes::Icon::Error,
+                                QMessageBox::Ok});
 }
 
 bool save(QWidget* window, RowSet& list) {
@@ -19,7 +22,7 @@ bool save(QWidget* window, RowSet& list) {
             list.saveAll();
         return true;
     } catch (const DbError& e) {
-        showError(window, e.message());
+        showError(window, e);
         return false;
     }
 }

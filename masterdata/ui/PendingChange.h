@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DbError;
 class QWidget;
 class RowSet;
 
@@ -9,13 +10,14 @@ class RowSet;
 namespace PendingChange {
 
 // Writes the list: posts the current row (a new row left unchanged is dropped instead) and
-// applies every pending change. An error is shown; returns whether it saved.
+// applies every pending change. An error is shown (see showError); returns whether it saved.
 bool save(QWidget* window, RowSet& list);
 // The close check: with a change pending asks "您修改了这笔记录,要保存吗?" and saves on Yes.
 // Returns false only when the save after Yes failed (the window then stays open); after No the
 // change stays pending.
 bool settle(QWidget* window, RowSet& list);
-// Shows a database error in the window's own words.
-void showError(QWidget* window, const QString& message);
+// Shows a database error in the window's own words; a save refused because another
+// workstation changed the row first offers to refresh the row instead.
+void showError(QWidget* window, const DbError& error);
 
 } // namespace PendingChange

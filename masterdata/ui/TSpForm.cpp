@@ -96,7 +96,7 @@ void TSpForm::FormActivate() {
     try {
         spqry_->open(); // an open list keeps its search and rows
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 
@@ -104,7 +104,7 @@ void TSpForm::loceditChange(const QString& text) {
     try {
         GoodsSearch::run(*spqry_, text);
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 
@@ -115,7 +115,7 @@ void TSpForm::spgridDblClick() {
         if (InvoiceFillIn::goods(*spqry_, *detailqry_, *titleqry_))
             accept();
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 
@@ -150,7 +150,7 @@ void TSpForm::addClick() {
         spgrid_->setSelectedColumn(0);
         spgrid_->setFocus();
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 
@@ -176,7 +176,7 @@ void TSpForm::deleteClick() {
         else
             throw DbError(QStringLiteral("没有可以删除的商品。"));
     } catch (const DbError& e) {
-        PendingChange::showError(this, e.message());
+        PendingChange::showError(this, e);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <QAbstractButton>
+
 namespace {
 
 QString informationCaption() {
@@ -49,6 +51,11 @@ MessageBoxes::Handler MessageBoxes::setHandler(Handler replacement) {
 
 QMessageBox::StandardButton MessageBoxes::showBox(QWidget* parent, const Message& message) {
     QMessageBox box(boxIcon(message.icon), message.caption, message.text, message.buttons, parent);
+    for (const auto& [button, text] : message.buttonTexts)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(text);
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -14,6 +14,10 @@ public:
         QString text;
         Icon icon = Icon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // The button Enter presses; none: the box's own choice.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        // Buttons whose text says what they do here, instead of the standard one.
+        QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts = {};
     };
     using Handler = std::function<QMessageBox::StandardButton(QWidget* parent, const Message&)>;
 

@@ -9,9 +9,11 @@
 #include "InvoicePrintCommands.h"
 #include "InvoicePrintEntry.h"
 #include "InvoicePrintSource.h"
+#include "MessageRecorder.h"
 #include "PrinterOffsets.h"
 #include "ReportPreview.h"
 #include "RowSet.h"
+#include "SaveConflict.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -178,6 +180,9 @@ private slots:
     void movingAwayWritesThePendingLineAndItsTotal();
     void closeAsksToSavePendingChange_data();
     void closeAsksToSavePendingChange();
+    void refreshAsksFirstAndKeepsTheInvoice_data();
+    void refreshAsksFirstAndKeepsTheInvoice();
+    void refusedSaveOffersRefresh();
     void printsTheSameFieldsAsTheCommandLine();
     void previewPdfMatchesTheCommandLinePdf();
     void invoiceNumberIsAskedAgainAndDuplicatesConfirmed();
@@ -351,6 +356,72 @@ void TestMainWindow::closeAsksToSavePendingChange() {
     QCOMPARE(q.value(2).toString(), yes ? QStringLiteral("陆圆整") : QString());
     QVERIFY(q.exec("select 规格型号 from detail") && q.next());
     QCOMPARE(q.value(0).toString(), yes ? QStringLiteral("新规格") : QString());
+}
+
+void TestMainWindow::refreshAsksFirstAndKeepsTheInvoice_data() {
+    QTest::addColumn<int>("answer"); // to "您修改了这笔记录,要保存吗?"; 0: nothing typed
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("nothing typed") << 0 << QString();
+    QTest::newRow("Yes saves the typing first") << int(QMessageBox::Yes) << "我的备注";
+    QTest::newRow("No drops the typing") << int(QMessageBox::No) << QString();
+    QTest::newRow("Cancel refreshes nothing") << int(QMessageBox::Cancel) << "我的备注";
+}
+
+// 刷新 (F5) reads the lists again and shows what another program saved, on the same invoice;
+// typing not yet saved is asked about first.
+void TestMainWindow::refreshAsksFirstAndKeepsTheInvoice() {
+    QFETCH(int, answer);
+    QFETCH(QString, remark);
+    ShownWindow shown(3, 1);
+    TForm1& w = *shown.window;
+    w.titleqry()->moveTo(1); // invoice 1002; the newest comes first
+    {
+        Database other(shown.dir.path());
+        QSqlQuery q(other.connection());
+        QVERIFY(q.exec("update title set 购货单位名称='别处改的' where cid=2"));
+        QVERIFY(q.exec("insert into title (cid, 发票号码) values (4, '1004')"));
+    }
+    if (answer != 0)
+        w.titleqry()->setValue("备注1", QStringLiteral("我的备注"));
+    ModalScript script(answer == 0 ? QList<ModalScript::Step>{}
+                                   : QList<ModalScript::Step>{
+                                         ModalScript::answer(QMessageBox::StandardButton(answer))});
+    QAction* item = w.findChild<QAction*>("RefreshItem");
+    QCOMPARE(item->text(), QStringLiteral("刷新"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F5));
+    w.findChild<QLineEdit*>("lcEdit")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(script.shown, answer == 0 ? QStringList() : QStringList{"您修改了这笔记录,要保存吗?"});
+    const bool refreshed = answer != QMessageBox::Cancel;
+    QCOMPARE(w.titleqry()->rowCount(), refreshed ? 4 : 3);
+    QCOMPARE(w.titleqry()->value("cid").toLongLong(), 2);
+    QCOMPARE(edit(w, "ghmc")->text(),
+             refreshed ? QStringLiteral("别处改的") : QStringLiteral("买方2"));
+    QCOMPARE(w.titleqry()->isEditing(), answer == QMessageBox::Cancel);
+    QCOMPARE(w.titleqry()->value("备注1").toString(), remark);
+    QCOMPARE(w.detailqry()->value("货物应税名称").toString(), QStringLiteral("货物2-0"));
+}
+
+// A save refused because another desk changed the invoice first offers to refresh; 刷新 shows
+// the other desk's header on the same invoice.
+void TestMainWindow::refusedSaveOffersRefresh() {
+    ShownWindow shown(3, 1);
+    TForm1& w = *shown.window;
+    w.titleqry()->moveTo(1);
+    w.titleqry()->setValue("购货单位名称", QStringLiteral("我改的"));
+    {
+        Database other(shown.dir.path());
+        QSqlQuery q(other.connection());
+        QVERIFY(q.exec("update title set 购货单位名称='别处改的' where cid=2"));
+    }
+    MessageRecorder boxes(SaveConflict::RefreshButton);
+    w.savebtnClick();
+    QCOMPARE(boxes.messages().size(), 1);
+    QVERIFY2(boxes.texts().first().contains("此记录已被其他用户修改（购货单位名称）"),
+             qPrintable(boxes.texts().first()));
+    QCOMPARE(w.titleqry()->state(), RowSet::State::Browse);
+    QCOMPARE(w.titleqry()->value("cid").toLongLong(), 2);
+    QCOMPARE(edit(w, "ghmc")->text(), QStringLiteral("别处改的"));
 }
 
 // The line is written as the other invoice becomes current; its own invoice's total follows it.

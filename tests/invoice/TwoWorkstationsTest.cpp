@@ -3,6 +3,8 @@
 #include "RowSet.h"
 
 #include <QTest>
+#include <functional>
+#include <optional>
 
 // Two workstations on one store, each with its own connection and list of invoices.
 class TwoWorkstationsTest : public QObject {
@@ -18,6 +20,15 @@ class TwoWorkstationsTest : public QObject {
                                               QStringLiteral("select * from title order by cid"));
         d.titleqry->open();
         return d;
+    }
+    // The error `step` throws; none when it succeeds.
+    static std::optional<DbError> errorOf(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return std::nullopt;
     }
 
 private slots:
@@ -46,6 +57,7 @@ private slots:
             } catch (const DbError& e) {
                 QVERIFY2(e.message().contains(QStringLiteral("已被其他用户修改")),
                          qPrintable(e.message()));
+                QCOMPARE(e.kind(), DbError::Kind::ChangedElsewhere);
             }
             QCOMPARE(b.titleqry->state(), RowSet::State::Edit);
             QCOMPARE(b.titleqry->value(columnOfB).toString(), QStringLiteral("乙的修改"));
@@ -73,10 +85,61 @@ private slots:
         Desk b = desk(f.store);
         a.titleqry->deleteCurrent();
         b.titleqry->setValue(QStringLiteral("备注"), QStringLiteral("改"));
-        QVERIFY_THROWS_EXCEPTION(DbError, b.titleqry->post());
+        const auto saved = errorOf([&] { b.titleqry->post(); });
+        QVERIFY(saved);
+        QCOMPARE(saved->kind(), DbError::Kind::DeletedElsewhere);
         b.titleqry->cancel();
-        QVERIFY_THROWS_EXCEPTION(DbError, b.titleqry->deleteCurrent());
+        const auto deleted = errorOf([&] { b.titleqry->deleteCurrent(); });
+        QVERIFY(deleted);
+        QCOMPARE(deleted->kind(), DbError::Kind::DeletedElsewhere);
+        QCOMPARE(deleted->rowSet(), b.titleqry.get());
         QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("cid")), (QVariantList{2}));
+    }
+
+    // A refusal says what kind it is and whose save it was, so the window can offer to refresh;
+    // discardAndRefresh then drops B's typing and shows what A did: B stays on its invoice, or
+    // the invoice is gone when A deleted it. Nothing B typed reaches the store.
+    void refreshAfterARefusal_data() {
+        QTest::addColumn<bool>("aDeletes");
+        QTest::newRow("A changed the invoice") << false;
+        QTest::newRow("A deleted the invoice") << true;
+    }
+    void refreshAfterARefusal() {
+        QFETCH(bool, aDeletes);
+        const QString name = QStringLiteral("购货单位名称");
+        InvoiceFixture f;
+        for (int cid : {1, 2, 3})
+            f.addHeader(cid, {{name, QStringLiteral("原名%1").arg(cid)}});
+        Desk a = desk(f.store);
+        Desk b = desk(f.store);
+        a.titleqry->moveTo(1);
+        b.titleqry->moveTo(1);
+        if (aDeletes) {
+            a.titleqry->deleteCurrent();
+        } else {
+            a.titleqry->setValue(name, QStringLiteral("甲的修改"));
+            a.titleqry->post();
+        }
+        b.titleqry->setValue(name, QStringLiteral("乙的修改"));
+        const auto refusal = errorOf([&] { b.titleqry->post(); });
+        QVERIFY(refusal);
+        QCOMPARE(refusal->kind(),
+                 aDeletes ? DbError::Kind::DeletedElsewhere : DbError::Kind::ChangedElsewhere);
+        QCOMPARE(refusal->rowSet(), b.titleqry.get());
+        QCOMPARE(b.titleqry->value(name).toString(), QStringLiteral("乙的修改"));
+
+        b.titleqry->discardAndRefresh();
+        QCOMPARE(b.titleqry->state(), RowSet::State::Browse);
+        QCOMPARE(b.titleqry->rowCount(), aDeletes ? 2 : 3);
+        if (!aDeletes) {
+            QCOMPARE(b.titleqry->value(QStringLiteral("cid")).toLongLong(), 2);
+            QCOMPARE(b.titleqry->value(name).toString(), QStringLiteral("甲的修改"));
+        }
+        QVERIFY(!f.column(QStringLiteral("title"), name).contains(QStringLiteral("乙的修改")));
+        // Any other failure is no conflict.
+        const auto other = errorOf([&] { b.titleqry->setValue(QStringLiteral("没有这列"), 1); });
+        QVERIFY(other);
+        QVERIFY(!other->isConflict());
     }
 };
 

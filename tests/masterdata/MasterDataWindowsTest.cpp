@@ -6,6 +6,7 @@
 #include "InvoiceFillIn.h"
 #include "InvoiceFixture.h"
 #include "MessageRecorder.h"
+#include "SaveConflict.h"
 #include "SqlCommand.h"
 #include "TSpForm.h"
 #include "Tghdwform.h"
@@ -81,6 +82,7 @@ class MasterDataWindowsTest : public QObject {
 private slots:
     void partyRowsKeptOrDropped();
     void closeCheck();
+    void refusedSaveOffersRefresh();
     void importAsksFirstThenReports();
     void partyFillIn();
     void goodsSearch_data();
@@ -141,6 +143,56 @@ void MasterDataWindowsTest::closeCheck() {
     window.reject();
     QVERIFY(!window.isVisible());
     QCOMPARE(m.values("购货单位", "纳税人识别号"), QVariantList{"新"});
+}
+
+// Another desk changes, then deletes, the party being edited here. The refused save offers to
+// refresh: keeping (the default) leaves the typing on screen; 刷新 shows the other desk's values
+// on the same party, or the list without the party it deleted.
+void MasterDataWindowsTest::refusedSaveOffersRefresh() {
+    MainWindowParts m;
+    for (const char* name : {"甲", "乙", "丙"})
+        m.addParty(name, QString("%1的地址").arg(name));
+    m.ghqry.open();
+    // Neither first nor last in code order or in pinyin.
+    m.ghqry.moveTo(m.ghqry.locate("单位名称", "甲"));
+    QVERIFY(m.ghqry.currentRow() > 0);
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    const auto otherDesk = m.store.open();
+    auto otherDeskRuns = [&](const QString& sql) {
+        SqlCommand::run(otherDesk->connection(), sql, {"甲"});
+    };
+    otherDeskRuns("UPDATE 购货单位 SET 地址电话 = '对方的地址' WHERE 单位名称 = ?");
+    m.ghqry.setValue("地址电话", "我的地址");
+
+    MessageRecorder boxes(SaveConflict::KeepButton);
+    window.SpeedButton2Click();
+    QCOMPARE(boxes.messages().size(), 1);
+    const MessageBoxes::Message box = boxes.messages().first();
+    QVERIFY2(box.text.contains("已被其他用户修改（地址电话）"), qPrintable(box.text));
+    QCOMPARE(box.defaultButton, SaveConflict::KeepButton);
+    using Texts = QList<QPair<QMessageBox::StandardButton, QString>>;
+    QCOMPARE(box.buttonTexts, (Texts{{SaveConflict::RefreshButton, "刷新"},
+                                     {SaveConflict::KeepButton, "保留我的输入"}}));
+    QVERIFY(m.ghqry.isEditing());
+    QCOMPARE(m.ghqry.value("地址电话").toString(), "我的地址");
+
+    boxes.queueAnswer(SaveConflict::RefreshButton);
+    window.SpeedButton2Click();
+    QCOMPARE(m.ghqry.state(), RowSet::State::Browse);
+    QCOMPARE(m.ghqry.value("单位名称").toString(), "甲");
+    QCOMPARE(m.ghqry.value("地址电话").toString(), "对方的地址");
+    QVERIFY(!m.values("购货单位", "地址电话").contains("我的地址"));
+
+    otherDeskRuns("DELETE FROM 购货单位 WHERE 单位名称 = ?");
+    m.ghqry.setValue("地址电话", "我的地址");
+    boxes.clear();
+    boxes.queueAnswer(SaveConflict::RefreshButton);
+    window.SpeedButton2Click();
+    QCOMPARE(boxes.messages().size(), 1);
+    QVERIFY2(boxes.texts().first().contains("已被删除"), qPrintable(boxes.texts().first()));
+    QCOMPARE(m.ghqry.state(), RowSet::State::Browse);
+    QCOMPARE(m.ghqry.rowCount(), 2);
+    QCOMPARE(m.ghqry.locate("单位名称", "甲"), -1);
 }
 
 void MasterDataWindowsTest::importAsksFirstThenReports() {

@@ -2,13 +2,16 @@
 #include "DbError.h"
 #include "SelectSource.h"
 #include "SqlDialect.h"
+#include "StoreLocation.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The pure text functions of the store: Jet statements in our engines' SQL, the table a SELECT
-// writes back to, and the connection description.
+// writes back to, the connection description and the server addresses that choose the store.
 class SqlTextTest : public QObject {
     Q_OBJECT
 private slots:
@@ -58,9 +61,9 @@ private slots:
             << true << "select * from t order by f(a, b) desc, c limit 3"
             << "select * from t order by f(a, b) desc NULLS LAST, c NULLS FIRST limit 3"
             << QStringList();
-        QTest::newRow("sqlite order unchanged") << false << "select * from t order by a desc, b"
-                                                << "select * from t order by a desc, b"
-                                                << QStringList();
+        QTest::newRow("sqlite order unchanged")
+            << false << "select * from t order by a desc, b"
+            << "select * from t order by a desc, b" << QStringList();
     }
     void translate() {
         QFETCH(bool, postgres);
@@ -207,10 +210,85 @@ private slots:
         QTest::newRow("no pairs") << "kolu.mdb";
         QTest::newRow("unknown provider") << "Provider=SQLOLEDB;Data Source=x";
         QTest::newRow("postgres without database") << "Provider=PostgreSQL;Data Source=host";
+        QTest::newRow("unclosed IPv6 bracket") << "Provider=PostgreSQL;Data Source=[::1/kolu";
+        QTest::newRow("text after IPv6 bracket") << "Provider=PostgreSQL;Data Source=[::1]x/kolu";
     }
     void badDescriptionsAreErrors() {
         QFETCH(QString, text);
         QVERIFY_THROWS_EXCEPTION(DbError, ConnectionDescription::parse(text).sqlSettings());
+    }
+
+    // A server named by --server (url) or by server.ini (lines of its [server] section): what
+    // the driver is given, and how messages and the status bar show the address. An empty host
+    // means the address is refused.
+    void serverAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("shown");
+        auto url = [](const char* name, const QString& u) -> QTestData& {
+            return QTest::newRow(name) << u << QString();
+        };
+        auto ini = [](const char* name, const QString& lines) -> QTestData& {
+            return QTest::newRow(name) << QString() << lines;
+        };
+        url("name and port", "postgresql://fp@db.example:5433/kolu") << "db.example" << 5433 << "fp"
+                                                                     << "fp@db.example:5433/kolu";
+        url("IPv4, default port", "postgres://127.0.0.1/kolu") << "127.0.0.1" << 5432 << ""
+                                                               << "127.0.0.1:5432/kolu";
+        url("IPv6 loopback", "postgresql://fp@[::1]:5432/kolu") << "::1" << 5432 << "fp"
+                                                                << "fp@[::1]:5432/kolu";
+        url("IPv6, default port", "postgresql://[::1]/kolu") << "::1" << 5432 << ""
+                                                             << "[::1]:5432/kolu";
+        url("IPv6 written long", "postgresql://fp@[2001:DB8:0::5]:6543/kolu")
+            << "2001:db8::5" << 6543 << "fp"
+            << "fp@[2001:db8::5]:6543/kolu";
+        url("IPv6 without brackets", "postgresql://fp@::1:5432/kolu") << "" << 0 << ""
+                                                                      << "";
+        url("IPv6 bracket unclosed", "postgresql://fp@[::1:5432/kolu") << "" << 0 << ""
+                                                                       << "";
+        url("not an IPv6 address", "postgresql://[::g]/kolu") << "" << 0 << ""
+                                                              << "";
+        ini("file: name", "host=db.example\nport=5433\ndatabase=kolu\nuser=fp")
+            << "db.example" << 5433 << "fp"
+            << "fp@db.example:5433/kolu";
+        ini("file: IPv6", "host=::1\nport=5433\ndatabase=kolu\nuser=fp") << "::1" << 5433 << "fp"
+                                                                         << "fp@[::1]:5433/kolu";
+        ini("file: IPv6 in brackets", "host=[::1]\ndatabase=kolu") << "::1" << 5432 << ""
+                                                                   << "[::1]:5432/kolu";
+        ini("file: IPv6 with port in host", "host=[::1]:5433\ndatabase=kolu") << "" << 0 << ""
+                                                                              << "";
+        ini("file: not an IPv6 address", "host=::g\ndatabase=kolu") << "" << 0 << ""
+                                                                    << "";
+    }
+    void serverAddresses() {
+        QFETCH(QString, url);
+        QFETCH(QString, ini);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, user);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(StoreLocation::settingsFileName());
+        if (!ini.isEmpty()) {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[server]\n" + ini.toUtf8() + '\n');
+        }
+        if (host.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, StoreLocation::choose(dir.path(), url));
+            return;
+        }
+        const auto description = StoreLocation::choose(dir.path(), url);
+        const auto s = ConnectionDescription::parse(description.toString()).sqlSettings();
+        QCOMPARE(s.driver, QString("QPSQL"));
+        QCOMPARE(s.hostName, host); // libpq takes an IPv6 literal without brackets
+        QCOMPARE(s.port, port);
+        QCOMPARE(s.databaseName, QString("kolu"));
+        QCOMPARE(s.userName, user);
+        QCOMPARE(ConnectionDescription::serverText(s), shown);
     }
 };
 
