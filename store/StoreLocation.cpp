@@ -50,7 +50,8 @@ ConnectionDescription forServer(const QString& host, int port, const QString& da
 ConnectionDescription fromUrl(const QString& url) {
     const QUrl u(url, QUrl::StrictMode);
     const QString usage = QStringLiteral("服务器地址“%1”有误，应写成 "
-                                         "postgresql://用户@主机:端口/数据库")
+                                         "postgresql://用户@主机:端口/数据库"
+                                         "（IPv6 地址写在方括号中，如 [::1]）")
                               .arg(url);
     if (!u.isValid() || (u.scheme() != u"postgresql" && u.scheme() != u"postgres") ||
         u.host().isEmpty())

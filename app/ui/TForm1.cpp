@@ -993,9 +993,12 @@ void TForm1::savebtnClick() {
         register_->saveInvoice();
     } catch (const DbError& e) {
         statusBar()->showMessage(QStringLiteral("发票没有保存：%1").arg(e.message()));
-        if (SaveConflict::offer(this, e))
-            return;
-        throw;
+        if (!SaveConflict::offer(this, e))
+            throw;
+        if (!titleqry_->isEditing() && !detailqry_->isEditing())
+            statusBar()->showMessage(
+                QStringLiteral("发票没有保存，已刷新：显示的是其他用户保存的内容。"));
+        return;
     }
     statusBar()->showMessage(QStringLiteral("发票 %1 已保存。")
                                  .arg(titleqry_->value(QStringLiteral("发票号码")).toString()));

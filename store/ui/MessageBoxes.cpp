@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 
 namespace {
 
@@ -51,9 +52,12 @@ MessageBoxes::Handler MessageBoxes::setHandler(Handler replacement) {
 
 QMessageBox::StandardButton MessageBoxes::showBox(QWidget* parent, const Message& message) {
     QMessageBox box(boxIcon(message.icon), message.caption, message.text, message.buttons, parent);
-    for (const auto& [button, text] : message.buttonTexts)
-        if (QAbstractButton* b = box.button(button))
+    for (const auto& [button, text] : message.buttonTexts) {
+        if (QAbstractButton* b = box.button(button)) {
             b->setText(text);
+            b->setIcon({}); // the standard button's icon would say something else
+        }
+    }
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
     return QMessageBox::StandardButton(box.exec());

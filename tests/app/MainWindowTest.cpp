@@ -422,6 +422,7 @@ void TestMainWindow::refusedSaveOffersRefresh() {
     QCOMPARE(w.titleqry()->state(), RowSet::State::Browse);
     QCOMPARE(w.titleqry()->value("cid").toLongLong(), 2);
     QCOMPARE(edit(w, "ghmc")->text(), QStringLiteral("别处改的"));
+    QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("发票没有保存，已刷新")));
 }
 
 // The line is written as the other invoice becomes current; its own invoice's total follows it.
