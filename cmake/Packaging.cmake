@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Chinese texts and the font that stands in for 宋体.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, fonts-arphic-uming")
 set(CPACK_STRIP_FILES TRUE)
-# The designer takes its tool icons from the desktop theme.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, adwaita-icon-theme")
+# The designer takes its tool icons from the desktop theme; desks sharing a PostgreSQL server
+# need Qt's driver for it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, adwaita-icon-theme, libqt6sql6-psql")
 include(CPack)

@@ -139,9 +139,10 @@ void Database::openServer(const ConnectionDescription::SqlSettings& settings, Cr
     server_ = true;
     filePath_ = ConnectionDescription::serverText(settings);
     if (!QSqlDatabase::isDriverAvailable(settings.driver))
-        throw DbError(QStringLiteral("没有安装 PostgreSQL 数据库驱动（Qt 的 QPSQL），"
-                                     "无法连接服务器 %1。")
-                          .arg(filePath_));
+        throw DbError(
+            QStringLiteral("没有安装 PostgreSQL 数据库驱动（Qt 的 QPSQL，软件包 libqt6sql6-psql），"
+                           "无法连接服务器 %1。")
+                .arg(filePath_));
     connectionName_ = nextConnectionName();
     QString openError;
     {
