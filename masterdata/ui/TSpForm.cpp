@@ -163,6 +163,8 @@ void TSpForm::saveClick() {
     setEditing(false);
     if (PendingChange::save(this, *spqry_))
         MessageBoxes::inform(this, QStringLiteral("资料已保存!"));
+    else if (spqry_->isEditing())
+        setEditing(true); // the typing was kept: the grid stays open for it
 }
 
 void TSpForm::deleteClick() {

@@ -92,6 +92,7 @@ private slots:
     void pickDoesNothingWhenItMustNot();
     void enterMovesAcrossColumns();
     void goodsMaintenance();
+    void refusedGoodsSaveKeepsTheGridOpen();
 };
 
 void MasterDataWindowsTest::partyRowsKeptOrDropped() {
@@ -415,6 +416,26 @@ void MasterDataWindowsTest::goodsMaintenance() {
     window.deleteClick();
     QCOMPARE(boxes.messages().first().text, "您是否真的要删除这笔商品记录吗?");
     QCOMPARE(m.count("sp"), 1);
+}
+
+// Typing kept after a refused save can be corrected and saved again: the grid stays editable.
+void MasterDataWindowsTest::refusedGoodsSaveKeepsTheGridOpen() {
+    MainWindowParts m;
+    m.addGoods({"C1", "纸", "", "", "张", 1.0, 1.13});
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    window.show();
+    window.editClick();
+    m.spqry.setValue("单价", "2");
+    SqlCommand::run(m.store.open()->connection(), "UPDATE sp SET 单价 = 3 WHERE 商品编号 = ?",
+                    {"C1"});
+    MessageRecorder boxes(SaveConflict::KeepButton);
+    window.saveClick();
+    QCOMPARE(boxes.messages().size(), 1);
+    QVERIFY2(boxes.texts().first().contains("已被其他用户修改（单价）"),
+             qPrintable(boxes.texts().first()));
+    QVERIFY(!window.spgrid()->isReadOnly());
+    QCOMPARE(m.spqry.value("单价").toDouble(), 2.0);
 }
 
 QTEST_MAIN(MasterDataWindowsTest)
