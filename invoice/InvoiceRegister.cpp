@@ -90,11 +90,15 @@ void InvoiceRegister::deleteInvoice() {
     // A pending edit of the invoice being deleted is dropped, not written.
     detailqry_->cancel();
     titleqry_->cancel();
-    InvoiceWriter(db_).remove(currentCid());
+    const bool removed = InvoiceWriter(db_).remove(currentCid());
     titleqry_->reload();
     if (!titleqry_->isEmpty())
         titleqry_->moveTo(row); // clamped to the rows there are
     reloadLines();
+    // Another workstation deleted it first: the list now shows that, and the user hears of it
+    // rather than taking it for their own delete.
+    if (!removed)
+        throw DbError(QStringLiteral("这张发票已被其他用户删除，列表已重新读取。"));
 }
 
 void InvoiceRegister::changeInvoiceNumber(const QString& number) {

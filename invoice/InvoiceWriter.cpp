@@ -48,11 +48,16 @@ qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date)
     return newCid;
 }
 
-void InvoiceWriter::remove(qint64 cid) {
+bool InvoiceWriter::remove(qint64 cid) {
     WriteTransaction transaction(db_);
     SqlCommand::run(db_, QStringLiteral("delete from detail where cid = ?"), {cid});
-    SqlCommand::run(db_, QStringLiteral("delete from title where cid = ?"), {cid});
+    QSqlQuery title =
+        SqlCommand::run(db_, QStringLiteral("delete from title where cid = ?"), {cid});
+    if (title.numRowsAffected() == 0)
+        return false; // the transaction ends unwritten
+    title.finish();
     transaction.commit();
+    return true;
 }
 
 void InvoiceWriter::writeTotals(qint64 cid, const InvoiceTotals& totals) {

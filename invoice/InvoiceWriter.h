@@ -17,8 +17,8 @@ public:
     qint64 addHeader(const QString& number, const QDate& date);
     // Header and lines of `cid` copied under the next cid with the new number and date, unpaid.
     qint64 copy(qint64 cid, const QString& number, const QDate& date);
-    // The header `cid` and its lines.
-    void remove(qint64 cid);
+    // The header `cid` and its lines; false, with nothing removed, when the header is gone.
+    bool remove(qint64 cid);
     // 大写金额 and 小写金额 of the header `cid`.
     void writeTotals(qint64 cid, const InvoiceTotals& totals);
 

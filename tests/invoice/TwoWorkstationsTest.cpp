@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "InvoiceFixture.h"
+#include "InvoiceRegister.h"
 #include "RowSet.h"
 
 #include <QTest>
@@ -94,6 +95,26 @@ private slots:
         QCOMPARE(deleted->kind(), DbError::Kind::DeletedElsewhere);
         QCOMPARE(deleted->rowSet(), b.titleqry.get());
         QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("cid")), (QVariantList{2}));
+    }
+
+    // The main window deletes an invoice with its lines in one step: one another desk deleted
+    // first is an error too, and the list shows it gone.
+    void invoiceDeletedByAnotherDesk() {
+        InvoiceFixture f;
+        f.addHeader(1);
+        f.addHeader(2);
+        InvoiceRegister reg(f.db(), f.titleqry.get(), f.detailqry.get());
+        reg.open();
+        const QVariant cid = f.titleqry->value(QStringLiteral("cid"));
+        Desk a = desk(f.store);
+        a.titleqry->moveTo(a.titleqry->locate(QStringLiteral("cid"), cid));
+        a.titleqry->deleteCurrent();
+        const auto deleted = errorOf([&] { reg.deleteInvoice(); });
+        QVERIFY(deleted);
+        QVERIFY2(deleted->message().contains(QStringLiteral("已被其他用户删除")),
+                 qPrintable(deleted->message()));
+        QCOMPARE(f.titleqry->rowCount(), 1);
+        QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("cid")).size(), 1);
     }
 
     // A refusal says what kind it is and whose save it was, so the window can offer to refresh;
