@@ -11,6 +11,7 @@ packages=(
   postgresql-15 postgresql-contrib libqt6sql6-psql
   libsqlite3-dev dpkg-dev
   libicu-dev
+  libpq-dev
   "$@" # what a script needs besides, e.g. the fuzzing compiler
 )
 missing=()

@@ -1,5 +1,6 @@
 #include "StatementInterrupt.h"
 
+#include "ServerCancel.h"
 #include "SqliteHandle.h"
 
 #include <chrono>
@@ -16,7 +17,17 @@ qint64 steadyNanoseconds() {
         .count();
 }
 
+ServerCancel::Clock::time_point steadyTime(qint64 nanoseconds) {
+    return ServerCancel::Clock::time_point(
+        std::chrono::duration_cast<ServerCancel::Clock::duration>(
+            std::chrono::nanoseconds(nanoseconds)));
+}
+
 } // namespace
+
+StatementInterrupt::StatementInterrupt() = default;
+
+StatementInterrupt::~StatementInterrupt() = default;
 
 int StatementInterrupt::stopWhenInterrupted(void* self) {
     auto* interrupt = static_cast<StatementInterrupt*>(self);
@@ -27,7 +38,11 @@ int StatementInterrupt::stopWhenInterrupted(void* self) {
 }
 
 void StatementInterrupt::interruptAfter(int milliseconds) {
-    deadline_ = steadyNanoseconds() + qint64(milliseconds) * 1'000'000;
+    const qint64 deadline = steadyNanoseconds() + qint64(milliseconds) * 1'000'000;
+    deadline_ = deadline;
+    const std::lock_guard lock(mutex_);
+    if (server_)
+        server_->breakOffAt(steadyTime(deadline));
 }
 
 void StatementInterrupt::attach(const QSqlDatabase& db) {
@@ -35,8 +50,14 @@ void StatementInterrupt::attach(const QSqlDatabase& db) {
     if (handle)
         sqlite3_progress_handler(handle, ProgressSteps, &StatementInterrupt::stopWhenInterrupted,
                                  this);
+    std::unique_ptr<ServerCancel> server = ServerCancel::forConnection(db, interrupted_);
     const std::lock_guard lock(mutex_);
     handle_ = handle;
+    server_ = std::move(server);
+    if (server_ && interrupted_)
+        server_->breakOff();
+    else if (server_ && deadline_ != 0)
+        server_->breakOffAt(steadyTime(deadline_));
 }
 
 void StatementInterrupt::release() {
@@ -44,6 +65,7 @@ void StatementInterrupt::release() {
     if (handle_)
         sqlite3_progress_handler(static_cast<sqlite3*>(handle_), 0, nullptr, nullptr);
     handle_ = nullptr;
+    server_.reset();
 }
 
 void StatementInterrupt::interrupt() {
@@ -51,4 +73,18 @@ void StatementInterrupt::interrupt() {
     const std::lock_guard lock(mutex_);
     if (handle_)
         sqlite3_interrupt(static_cast<sqlite3*>(handle_));
+    if (server_)
+        server_->breakOff();
+}
+
+void StatementInterrupt::settle() {
+    const std::lock_guard lock(mutex_);
+    if (server_)
+        server_->settle();
+}
+
+void StatementInterrupt::reset() {
+    settle();
+    interrupted_ = false;
+    deadline_ = 0;
 }
