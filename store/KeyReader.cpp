@@ -1,6 +1,8 @@
 #include "KeyReader.h"
 
 #include "PinyinCollation.h"
+#include "SqlCommand.h"
+#include "SqlDialect.h"
 #include "StatementInterrupt.h"
 
 #include <QAtomicInt>
@@ -17,6 +19,8 @@ constexpr int LaterBatch = 50000;
 // Keys found more slowly than this are handed over anyway: the first match of a rare text
 // shows as soon as it is found.
 constexpr qint64 BatchMilliseconds = 20;
+
+const QString CursorName = QStringLiteral("fapiao_keys");
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -78,6 +82,7 @@ void KeyReader::wait(int milliseconds) {
 }
 
 void KeyReader::run(const QString& originalConnection) {
+    clock_.start();
     const QString name = nextConnectionName();
     {
         // Every setting of the original (file, or server, port and user) on this thread.
@@ -105,30 +110,91 @@ void KeyReader::run(const QString& originalConnection) {
 }
 
 void KeyReader::read(const QSqlDatabase& db, const Job& job) {
-    QVector<qint64> keys;
+    Handover out{job.generation, job.firstBatch, {}, clock_.elapsed()};
+    QSqlError error = db.isOpen() ? QSqlError() : db.lastError();
+    if (db.isOpen()) {
+        const SqlDialect dialect = SqlDialect::forDatabase(db);
+        const QStringList cursor =
+            dialect.openCursor(CursorName, SqlCommand::withValues(db, job.sql, job.values));
+        const bool current = cursor.isEmpty() ? readStatement(db, job, out, error)
+                                              : readCursor(db, dialect, cursor, out, error);
+        if (!current)
+            return;
+    }
+    const bool failed = error.isValid() && !interrupt_->isInterrupted();
+    deliver(job.generation, out.keys, true, failed ? error.text() : QString());
+}
+
+bool KeyReader::readStatement(const QSqlDatabase& db, const Job& job, Handover& out,
+                              QSqlError& error) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    bool ok = db.isOpen() && query.prepare(job.sql);
+    bool ok = query.prepare(job.sql);
     if (ok) {
         for (const QVariant& value : job.values)
             query.addBindValue(value);
         ok = query.exec();
     }
-    int batch = job.firstBatch;
-    QElapsedTimer clock;
-    clock.start();
-    while (ok && query.next()) {
-        keys.append(query.value(0).toLongLong());
-        if (keys.size() >= batch || clock.elapsed() >= BatchMilliseconds) {
-            if (!deliver(job.generation, keys, false, {}))
-                return;
-            batch = LaterBatch;
-            clock.restart();
+    if (ok && !takeRows(query, out))
+        return false;
+    error = query.lastError();
+    return true;
+}
+
+// The first fetch asks for the first batch only, so the server sends it as soon as it is found.
+bool KeyReader::readCursor(const QSqlDatabase& db, const SqlDialect& dialect,
+                           const QStringList& open, Handover& out, QSqlError& error) {
+    endCursor(db, dialect); // one a broken-off read could not end
+    bool ok = true;
+    for (const QString& statement : open) {
+        QSqlQuery query(db);
+        ok = query.exec(statement);
+        if (!ok) {
+            error = query.lastError();
+            break;
+        }
+        cursorOpen_ = true;
+    }
+    bool current = true;
+    for (int rows = out.batch; ok && current; rows = LaterBatch) {
+        QSqlQuery fetch(db);
+        fetch.setForwardOnly(true);
+        int fetched = 0;
+        ok = fetch.exec(dialect.fetchFromCursor(CursorName, rows));
+        current = !ok || takeRows(fetch, out, &fetched);
+        if (fetch.lastError().isValid()) {
+            error = fetch.lastError();
+            ok = false;
+        }
+        if (fetched < rows)
+            break;
+    }                     // a fetch left unread is read to its end (or broken off) here
+    interrupt_->settle(); // so that no interrupt breaks off the end of the transaction
+    endCursor(db, dialect);
+    return current;
+}
+
+bool KeyReader::takeRows(QSqlQuery& query, Handover& out, int* rows) {
+    while (query.next()) {
+        out.keys.append(query.value(0).toLongLong());
+        if (rows)
+            ++*rows;
+        const qint64 now = clock_.elapsed();
+        if (out.keys.size() >= out.batch || now - out.batchStarted >= BatchMilliseconds) {
+            if (!deliver(out.generation, out.keys, false, {}))
+                return false;
+            out.batch = LaterBatch;
+            out.batchStarted = now;
         }
     }
-    const QSqlError error = db.isOpen() ? query.lastError() : db.lastError();
-    const bool failed = error.isValid() && !interrupt_->isInterrupted();
-    deliver(job.generation, keys, true, failed ? error.text() : QString());
+    return true;
+}
+
+void KeyReader::endCursor(const QSqlDatabase& db, const SqlDialect& dialect) {
+    if (!cursorOpen_)
+        return;
+    QSqlQuery query(db);
+    cursorOpen_ = !query.exec(dialect.endCursor());
 }
 
 bool KeyReader::deliver(quint64 generation, QVector<qint64>& keys, bool done,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,6 +13,9 @@
 #include <optional>
 #include <thread>
 
+class QSqlError;
+class QSqlQuery;
+class SqlDialect;
 class StatementInterrupt;
 
 // Reads the keys a statement returns on a thread and a connection of its own, so a slow
@@ -51,8 +55,22 @@ private:
         int firstBatch = 0;
     };
 
+    // Keys read and not yet handed over.
+    struct Handover {
+        quint64 generation = 0;
+        int batch = 0; // keys handed over together
+        QVector<qint64> keys;
+        qint64 batchStarted = 0; // milliseconds on the reader's clock
+    };
+
     void run(const QString& originalConnection);
     void read(const QSqlDatabase& db, const Job& job);
+    // Each false when a newer job has taken over.
+    bool readStatement(const QSqlDatabase& db, const Job& job, Handover& out, QSqlError& error);
+    bool readCursor(const QSqlDatabase& db, const SqlDialect& dialect, const QStringList& open,
+                    Handover& out, QSqlError& error);
+    bool takeRows(QSqlQuery& query, Handover& out, int* rows = nullptr);
+    void endCursor(const QSqlDatabase& db, const SqlDialect& dialect);
     bool deliver(quint64 generation, QVector<qint64>& keys, bool done, const QString& error);
 
     std::mutex mutex_;
@@ -64,5 +82,7 @@ private:
     bool quit_ = false;
     Batch ready_;
     bool announced_ = false;
+    bool cursorOpen_ = false; // on the worker's thread: a cursor's transaction is still open
+    QElapsedTimer clock_;     // on the worker's thread
     std::thread worker_;
 };

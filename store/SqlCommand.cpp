@@ -2,10 +2,13 @@
 
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "SqlLexer.h"
 #include "ValueCodec.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 
 namespace {
@@ -58,6 +61,24 @@ QVariantList SqlCommand::bindValues(const QSqlDatabase& db, const QStringList& n
     for (const QString& name : names)
         values << ValueCodec::toStorage(byLowerName.value(name.toLower()), engine);
     return values;
+}
+
+QString SqlCommand::withValues(const QSqlDatabase& db, const QString& sql,
+                               const QVariantList& values) {
+    QString out;
+    qsizetype next = 0;
+    for (const SqlLexer::Token& token : SqlLexer::tokenize(sql)) {
+        if (!token.isSymbol("?")) {
+            out += token.text;
+            continue;
+        }
+        const QVariant value = values.value(next++);
+        QSqlField field(QString(), value.metaType());
+        if (!value.isNull())
+            field.setValue(value);
+        out += db.driver()->formatValue(field);
+    }
+    return out;
 }
 
 int SqlCommand::execute(const QSqlDatabase& db, const QString& jetSql, const QVariantHash& params) {

@@ -17,6 +17,11 @@ public:
     // One statement already in this engine's SQL, values bound to its "?" in order.
     static QSqlQuery run(const QSqlDatabase& db, const QString& sql,
                          const QVariantList& values = {});
+    // `sql` in this engine's SQL with its "?" replaced by the values written as literals the
+    // way the driver writes them, for statements that cannot take bound values (a server's
+    // cursor); a value missing is null.
+    static QString withValues(const QSqlDatabase& db, const QString& sql,
+                              const QVariantList& values);
     // The values of `params` for the parameter names of a translated statement, in order, as
     // the engine stores them (names compared without regard to case; a missing one is null).
     // The user's words for an error that comes from access to the file rather than from the

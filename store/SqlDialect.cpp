@@ -116,6 +116,21 @@ QString SqlDialect::afterCommit() const {
                                          : QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
+QStringList SqlDialect::openCursor(const QString& name, const QString& select) const {
+    if (engine_ != Engine::PostgreSQL)
+        return {};
+    return {QStringLiteral("BEGIN READ ONLY"),
+            QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(quoteName(name), select)};
+}
+
+QString SqlDialect::fetchFromCursor(const QString& name, int rows) const {
+    return QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(quoteName(name));
+}
+
+QString SqlDialect::endCursor() const {
+    return QStringLiteral("ROLLBACK");
+}
+
 QString SqlDialect::readVersion() const {
     return engine_ == Engine::PostgreSQL ? QStringLiteral("SELECT version FROM schema_version")
                                          : QStringLiteral("PRAGMA user_version");

@@ -33,6 +33,14 @@ public:
     // into kolu.mdb itself, so a copy of that one file (the users' backup) holds every saved
     // change even while the program runs.
     QString afterCommit() const;
+    // Reading a long result a batch at a time through a cursor, so that a server plans the
+    // statement for its first rows and sends them before the rest is found (it sends a result
+    // only as its output buffer fills). The cursor lives in a read-only transaction, which
+    // blocks no writer: openCursor() starts it, endCursor() ends it. Empty on SQLite, whose
+    // statements hand over each row as it is found.
+    QStringList openCursor(const QString& name, const QString& select) const;
+    QString fetchFromCursor(const QString& name, int rows) const;
+    QString endCursor() const;
     // The schema version kept inside the file (a one-row table on a server, made by
     // prepareVersion() before the first step).
     QString readVersion() const;

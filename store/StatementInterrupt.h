@@ -36,10 +36,13 @@ public:
     // On the connection's thread, before the next piece of work.
     void reset();
 
+    // On the connection's thread once a statement has ended (done, failed or broken off), before
+    // one that must not be broken off (the end of a transaction): on a server no cancel request
+    // given so far is on its way when this returns. isInterrupted() keeps its answer.
+    void settle();
+
 private:
     static int stopWhenInterrupted(void* self);
-    // On a server: no cancel request is on its way any more when this returns.
-    void settle();
 
     std::mutex mutex_;
     void* handle_ = nullptr; // the file engine's connection handle; null when it has none

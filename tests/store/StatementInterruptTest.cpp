@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -166,6 +167,48 @@ private slots:
         reader.start(QStringLiteral("select cid from no_such_table"), {}, 10);
         const QString error = readToTheEnd(reader).error;
         QVERIFY(error.contains("no_such_table"));
+    }
+
+    // The first keys come while the statement still runs (a server sends a result only as its
+    // buffer fills, unless asked for a batch), and the reader's open read blocks no writes of
+    // another workstation.
+    void firstKeysComeWhileTheStatementRuns() {
+        KeyReader reader(conn());
+        reader.start(QStringLiteral("select cid from title union all %1").arg(endlessKeys()), {},
+                     10);
+        QVector<qint64> keys;
+        QDeadlineTimer limit(60000);
+        while (keys.size() < 10 && !limit.hasExpired()) {
+            reader.wait(1000);
+            keys += reader.take().keys;
+        }
+        QVERIFY(keys.size() >= 10);
+        waitUntilEndlessRuns();
+
+        const auto otherDesk = store_->open(Database::Creation::ExistingOnly);
+        SqlCommand::execute(otherDesk->connection(),
+                            "update title set 购货单位名称 = '乙' where cid = 1");
+        SqlCommand::execute(otherDesk->connection(),
+                            "insert into title (cid, 发票号码) values (1000, '20000000')");
+
+        reader.start(allKeys(), {}, 10);
+        QCOMPARE(readToTheEnd(reader).keys.size(), Invoices + 1);
+    }
+
+    // Values reach the statement as they are, quotes, backslashes and question marks included.
+    void valuesReachTheStatementAsTheyAre() {
+        const QString name = QStringLiteral("O'Brien \\ 公司?");
+        QSqlQuery q(conn());
+        q.prepare("update title set 购货单位名称 = ? where cid = 7");
+        q.addBindValue(name);
+        QVERIFY(q.exec());
+        KeyReader reader(conn());
+        reader.start("select cid from title where 购货单位名称 = ? or cid = ? or 发票号码 = '?'",
+                     {name, 9}, 10);
+        KeyReader::Batch batch = readToTheEnd(reader);
+        QCOMPARE(batch.error, QString());
+        std::sort(batch.keys.begin(), batch.keys.end());
+        QCOMPARE(batch.keys, (QVector<qint64>{7, 9}));
     }
 
     // open() waits at most its wait for the first rows; the statement goes on in the
