@@ -319,10 +319,10 @@ private slots:
     }
 
     // The read statement stays open while the writes go through. Each row costs the reader
-    // some work (about a second for the list here), so it is still reading on a fast machine.
+    // some work (a few seconds for the list here), so it is still reading on a fast machine.
     void writesWhileReading() {
         auto rs = openIncremental(
-            "select * from title where length(randomblob(100000)) > 0 order by cid desc");
+            "select * from title where length(randomblob(400000)) > 0 order by cid desc");
         rs->moveTo(3);
         rs->setValue("购货单位名称", "改过的公司");
         rs->post();
