@@ -20,7 +20,7 @@ int ImportCommand::run(QSqlDatabase db, const QStringList& arguments, QTextStrea
     try {
         const MasterDataImport::Outcome done = import.runFile(arguments[1]);
         out << ImportMessages::success() << '\n'
-            << QStringLiteral("新增 %1 条，跳过 %2 条（已有）\n").arg(done.added).arg(done.skipped);
+            << ImportMessages::counts(done.added, done.skipped) << '\n';
         return 0;
     } catch (const DbError& e) {
         err << ImportMessages::failureLines().join(QString()) << '\n' << e.message() << '\n';

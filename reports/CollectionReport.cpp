@@ -1,6 +1,7 @@
 #include "CollectionReport.h"
 
 #include "Currency.h"
+#include "PinyinCollation.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "ValueCodec.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +80,8 @@ QStringList CollectionReport::buyers(const QSqlDatabase& db) {
     while (q.next())
         if (!q.value(0).isNull())
             names << q.value(0).toString();
+    // In pinyin, as every list of names; the database orders by character code.
+    std::stable_sort(names.begin(), names.end(), PinyinCollation::collator());
     return names;
 }
 

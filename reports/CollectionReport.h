@@ -37,7 +37,7 @@ public:
 
     static const Definition& definition(Kind kind);
 
-    // The distinct buyer names of the invoices, in name order.
+    // The distinct buyer names of the invoices, in pinyin order.
     static QStringList buyers(const QSqlDatabase& db);
 
     // Drops the obsolete table when present, empties and refills the work table and returns the

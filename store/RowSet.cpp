@@ -1118,12 +1118,18 @@ bool RowSet::isUntouchedInsert() const {
 }
 
 void RowSet::sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator) {
-    d->requireOpen();
+    const auto remember = [&](const QString& name) {
+        d->sortColumn = name;
+        d->sortOrder = order;
+        d->collator = collator ? std::optional<QCollator>(*collator) : std::nullopt;
+    };
+    if (d->state == State::Closed) {
+        remember(column); // for the opens to come
+        return;
+    }
     const int c = d->indexOf(column);
     d->checkBrowseMode();
-    d->sortColumn = d->columns[c].name;
-    d->sortOrder = order;
-    d->collator = collator ? std::optional<QCollator>(*collator) : std::nullopt;
+    remember(d->columns[c].name);
     if (d->keyed) {
         sortKeyed();
         if (d->placing != NoKey)

@@ -111,6 +111,7 @@ public:
     // the whole order round when descending. The current row stays current (in a keyed list,
     // in its new place once the keys up to it are read; the first rows show before that).
     // The sort stays in force for later opens and reloads until clearSort() or another sortBy().
+    // A closed row set keeps it for its opens to come.
     void sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator = nullptr);
     void clearSort();
 

@@ -20,6 +20,7 @@
 #include "InvoicePrintSource.h"
 #include "InvoiceRegister.h"
 #include "PartySide.h"
+#include "PinyinCollation.h"
 #include "PrintMenu.h"
 #include "RowSet.h"
 #include "SaveConflict.h"
@@ -181,6 +182,11 @@ void TForm1::createQueries() {
     ghqry_ = make("ghqry", QStringLiteral("select  * from 购货单位 order by 单位名称"));
     xhqry_ = make("xhqry", QStringLiteral("select  * from 销货单位 order by 单位名称"));
     spqry_ = make("spqry", QStringLiteral("select * from sp order by 编号"));
+    // Names are looked for as the register sorts them, in pinyin, not by character code.
+    const QCollator& pinyin = PinyinCollation::collator();
+    ghqry_->sortBy(QStringLiteral("单位名称"), Qt::AscendingOrder, &pinyin);
+    xhqry_->sortBy(QStringLiteral("单位名称"), Qt::AscendingOrder, &pinyin);
+    spqry_->sortBy(QStringLiteral("名称"), Qt::AscendingOrder, &pinyin);
     userqry_ = make("userqry", QStringLiteral("select * from usertable"));
     fpdzqry_ = make("fpdzqry", QStringLiteral("select * from fpdz"));
     set1qry_ = make("set1qry", QStringLiteral("select * from fpset1"));
@@ -522,6 +528,7 @@ QVector<GridColumn> editorLineColumns() {
         column("税率", 60, "税率(%)"),
         sumColumn("税额", 100)};
     c[0].ellipsis = true;
+    c[0].recentValues = true;
     c[4].visible = false;
     return c;
 }
@@ -1049,18 +1056,26 @@ void TForm1::DBLookupComboBox2Click() {
 }
 
 // From the line grid the goods window picks into the current line; the lines of a paid
-// invoice are not edited, so it only browses then.
+// invoice are not edited, so it only browses then, and says why.
 void TForm1::hgridColumns0EditButtonClick() {
-    showGoods(register_->linesReadOnly() ? QStringLiteral("xg") : QStringLiteral("xz"));
+    if (register_->linesReadOnly())
+        showGoods(QStringLiteral("xg"),
+                  QStringLiteral("这张发票已收款，明细不能修改，所以不能选择商品。"));
+    else if (isReadOnly())
+        showGoods(QStringLiteral("xg"), QStringLiteral("数据文件夹只读，不能选择商品。"));
+    else
+        showGoods(QStringLiteral("xz"));
 }
 
 void TForm1::BitBtn1Click() {
     showGoods(QStringLiteral("xg"));
 }
 
-void TForm1::showGoods(const QString& mode) {
-    if (auto* goods = qobject_cast<TSpForm*>(window(QStringLiteral("TSpForm"))))
+void TForm1::showGoods(const QString& mode, const QString& pickRefusal) {
+    if (auto* goods = qobject_cast<TSpForm*>(window(QStringLiteral("TSpForm")))) {
         goods->cz()->setText(mode);
+        goods->setPickRefusal(pickRefusal);
+    }
     showWindow(QStringLiteral("TSpForm"));
 }
 

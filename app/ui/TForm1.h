@@ -135,7 +135,7 @@ private:
     void connectPrinting();
     void connectWindowButtons();
     void showWindow(const QString& className);
-    void showGoods(const QString& mode);
+    void showGoods(const QString& mode, const QString& pickRefusal = {});
     QString askInvoiceNumber(const QString& title, const QString& typed = {}, qint64 exceptCid = 0);
     void showSearchTextOfList();
     void showSortMarker();

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DbEdit.h"
+#include "ErrorBoundary.h"
 #include "MessageBoxes.h"
 #include "RowSet.h"
 #include "UserAccounts.h"
@@ -106,23 +107,23 @@ QWidget* TepassForm::buildFields() {
 }
 
 void TepassForm::BitBtn1Click() {
-    userqry_->append();
-    uedit_->setFocus();
+    if (ErrorBoundary::run(this, [this] { userqry_->append(); }))
+        uedit_->setFocus();
 }
 
 void TepassForm::BitBtn2Click() {
-    userqry_->edit();
-    uedit_->setFocus();
+    if (ErrorBoundary::run(this, [this] { userqry_->edit(); }))
+        uedit_->setFocus();
 }
 
 void TepassForm::BitBtn3Click() {
-    userqry_->saveAll();
-    MessageBoxes::inform(this, QStringLiteral("资料已保存!"));
+    if (ErrorBoundary::run(this, [this] { userqry_->saveAll(); }))
+        MessageBoxes::inform(this, QStringLiteral("资料已保存!"));
 }
 
 void TepassForm::BitBtn4Click() {
     if (MessageBoxes::confirm(this, QStringLiteral("您是否真的要删除这笔用户记录吗?")))
-        userqry_->deleteCurrent();
+        ErrorBoundary::run(this, [this] { userqry_->deleteCurrent(); });
 }
 
 void TepassForm::BitBtn5Click() {
@@ -131,13 +132,13 @@ void TepassForm::BitBtn5Click() {
 
 void TepassForm::clearpassbtnClick() {
     DBEdit2_->clear();
-    UserAccounts::clearPassword(*userqry_);
+    ErrorBoundary::run(this, [this] { UserAccounts::clearPassword(*userqry_); });
 }
 
 // Typing a password starts editing the user's row, as typing into a bound edit does.
 void TepassForm::DBEdit2Edited() {
     if (userqry_->isOpen() && !userqry_->isEditing())
-        userqry_->edit();
+        ErrorBoundary::run(this, [this] { userqry_->edit(); });
 }
 
 void TepassForm::takeTypedPassword() {

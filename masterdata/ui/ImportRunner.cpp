@@ -84,8 +84,11 @@ QString ImportRunner::importFile(QWidget* window, const ImportKind& kind, const 
         progress_->hide();
         progress_->setValue(0);
     }
+    const MasterDataImport::Outcome done = import.outcome();
     if (failure.isEmpty())
-        MessageBoxes::show(window, {ImportMessages::successCaption(), ImportMessages::success(),
+        MessageBoxes::show(window, {ImportMessages::successCaption(),
+                                    ImportMessages::success() + u'\n' +
+                                        ImportMessages::counts(done.added, done.skipped),
                                     MessageBoxes::Icon::Information, QMessageBox::Ok});
     else
         MessageBoxes::show(window, {ImportMessages::failureCaption(), ImportMessages::failure(),

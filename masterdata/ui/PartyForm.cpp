@@ -3,6 +3,7 @@
 #include "CommandButtons.h"
 #include "DataGrid.h"
 #include "DbError.h"
+#include "ErrorBoundary.h"
 #include "MessageBoxes.h"
 #include "PendingChange.h"
 #include "RowSet.h"
@@ -55,13 +56,13 @@ void PartyForm::showEvent(QShowEvent* event) {
     status_->clearMessage();
 }
 
+// The new row starts in its first column, the name, whatever column was selected before.
 void PartyForm::SpeedButton1Click() {
-    try {
+    ErrorBoundary::run(this, [this] {
         list_->append();
+        grid_->setSelectedColumn(0);
         grid_->setFocus();
-    } catch (const DbError& e) {
-        PendingChange::showError(this, e);
-    }
+    });
 }
 
 void PartyForm::SpeedButton2Click() {
@@ -82,7 +83,7 @@ void PartyForm::SpeedButton3Click() {
         else
             throw DbError(QStringLiteral("没有可以删除的记录。"));
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 

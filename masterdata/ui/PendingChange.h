@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class DbError;
 class QWidget;
 class RowSet;
 
@@ -10,14 +9,11 @@ class RowSet;
 namespace PendingChange {
 
 // Writes the list: posts the current row (a new row left unchanged is dropped instead) and
-// applies every pending change. An error is shown (see showError); returns whether it saved.
+// applies every pending change. An error is shown; returns whether it saved.
 bool save(QWidget* window, RowSet& list);
 // The close check: with a change pending asks "您修改了这笔记录,要保存吗?" and saves on Yes.
-// Returns false only when the save after Yes failed (the window then stays open); after No the
-// change stays pending.
+// Returns false only when the save after Yes failed (the window then stays open). No drops the
+// change: left pending in the shared list, the next move or save would write it unasked.
 bool settle(QWidget* window, RowSet& list);
-// Shows a database error in the window's own words; a save refused because another
-// workstation changed the row first offers to refresh the row instead.
-void showError(QWidget* window, const DbError& error);
 
 } // namespace PendingChange

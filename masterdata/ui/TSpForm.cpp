@@ -3,6 +3,7 @@
 #include "CommandButtons.h"
 #include "DataGrid.h"
 #include "DbError.h"
+#include "ErrorBoundary.h"
 #include "GoodsSearch.h"
 #include "ImportKind.h"
 #include "InvoiceFillIn.h"
@@ -96,7 +97,7 @@ void TSpForm::FormActivate() {
     try {
         spqry_->open(); // an open list keeps its search and rows
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 
@@ -104,18 +105,25 @@ void TSpForm::loceditChange(const QString& text) {
     try {
         GoodsSearch::run(*spqry_, text);
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 
+void TSpForm::setPickRefusal(const QString& reason) {
+    pickRefusal_ = reason;
+    status_->setText(reason.isEmpty() ? QString::fromUtf8(hint) : reason);
+}
+
 void TSpForm::spgridDblClick() {
+    if (cz_->text() != u"xz" && !pickRefusal_.isEmpty())
+        MessageBoxes::inform(this, pickRefusal_);
     if (cz_->text() != u"xz" || !spgrid_->isReadOnly())
         return;
     try {
         if (InvoiceFillIn::goods(*spqry_, *detailqry_, *titleqry_))
             accept();
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 
@@ -150,7 +158,7 @@ void TSpForm::addClick() {
         spgrid_->setSelectedColumn(0);
         spgrid_->setFocus();
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 
@@ -178,7 +186,7 @@ void TSpForm::deleteClick() {
         else
             throw DbError(QStringLiteral("没有可以删除的商品。"));
     } catch (const DbError& e) {
-        PendingChange::showError(this, e);
+        ErrorBoundary::show(this, e);
     }
 }
 

@@ -21,6 +21,9 @@ public:
             QWidget* parent);
 
     QLabel* cz() const { return cz_; }
+    // Why an opening from an invoice line cannot pick (a paid invoice): shown in the status bar
+    // and on a double-click. Empty: the usual hint. Set by the opener before every showing.
+    void setPickRefusal(const QString& reason);
     QLineEdit* locedit() const { return locedit_; }
     DataGrid* spgrid() const { return spgrid_; }
 
@@ -50,4 +53,5 @@ private:
     DataGrid* spgrid_;
     QLabel* cz_;
     QLabel* status_;
+    QString pickRefusal_;
 };

@@ -1,6 +1,11 @@
 #include "CellDelegate.h"
 
+#include "DbError.h"
+#include "ErrorBoundary.h"
+
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,6 +15,26 @@ void CellDelegate::setColumnAlignment(int column, Qt::Alignment alignment, bool 
         ellipsis_.insert(column);
     else
         ellipsis_.remove(column);
+}
+
+void CellDelegate::setOffersRecentValues(int column, bool offers) {
+    if (offers)
+        recent_.insert(column, recent_.value(column));
+    else
+        recent_.remove(column);
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && recent_.contains(index.column())) {
+        auto* completer = new QCompleter(recent_.value(index.column()), line);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        line->setCompleter(completer);
+    }
+    return editor;
 }
 
 QRect CellDelegate::buttonRect(const QRect& cell) {
@@ -57,4 +82,35 @@ void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     if (ellipsis_.contains(index.column()))
         o.rect.setRight(buttonRect(option.rect).left() - 1);
     QStyledItemDelegate::updateEditorGeometry(editor, o, index);
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    refusedEditor_.clear();
+    refusedIndex_ = QModelIndex();
+    try {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        remember(index.column(), editor);
+    } catch (const DbError& e) {
+        refusedEditor_ = editor;
+        refusedIndex_ = index;
+        ErrorBoundary::show(editor->window(), e);
+    }
+}
+
+void CellDelegate::forgetRefusal() {
+    refusedEditor_.clear();
+    refusedIndex_ = QModelIndex();
+}
+
+void CellDelegate::remember(int column, QWidget* editor) const {
+    constexpr int Kept = 20;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !recent_.contains(column) || line->text().trimmed().isEmpty())
+        return;
+    QStringList& values = recent_[column];
+    values.removeAll(line->text());
+    values.prepend(line->text());
+    while (values.size() > Kept)
+        values.removeLast();
 }

@@ -3,8 +3,10 @@
 #include "CellDelegate.h"
 #include "Currency.h"
 #include "DbError.h"
+#include "ErrorBoundary.h"
 #include "FindDialog.h"
 #include "GridFooter.h"
+#include "GridView.h"
 #include "RowSetModel.h"
 #include "TitledProxyModel.h"
 #include "ValueText.h"
@@ -19,7 +21,8 @@
 #include <algorithm>
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
-    view_ = new QTableView(this);
+    delegate_ = new CellDelegate(this);
+    view_ = new GridView(delegate_, this);
     view_->setObjectName(QStringLiteral("view"));
     view_->setAlternatingRowColors(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -33,8 +36,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->horizontalHeader()->setHighlightSections(false);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
-    delegate_ = new CellDelegate(this);
-    view_->setItemDelegate(delegate_);
+    view_->setNewRowAtEnd([this] { return startRowAtEnd(); });
     footer_ = new GridFooter(view_, this);
     footer_->hide();
     auto* layout = new QVBoxLayout(this);
@@ -85,6 +87,7 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
         view_->setColumnWidth(c, fittedWidth(columns[c]));
         view_->setColumnHidden(c, !columns[c].visible);
         delegate_->setColumnAlignment(c, columns[c].alignment, columns[c].ellipsis);
+        delegate_->setOffersRecentValues(c, columns[c].recentValues);
     }
     footer_->setColumns(columns);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -127,8 +130,10 @@ void DataGrid::fitRowNumbers() {
     const int digits = std::max(2, int(QString::number(rows).size()));
     QHeaderView* strip = view_->verticalHeader();
     const int width = strip->fontMetrics().horizontalAdvance(QString(digits, u'9')) + 12;
-    if (strip->width() != width)
-        strip->setFixedWidth(width);
+    if (strip->width() == width)
+        return;
+    strip->setFixedWidth(width);
+    view_->fitGeometry(); // else the wider strip covers the start of the first column
 }
 
 void DataGrid::applyEditTriggers() {
@@ -270,11 +275,23 @@ void DataGrid::syncCurrentFromRowSet() {
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The view went back meanwhile (to a cell whose value was refused).
+    if (current != view_->currentIndex())
+        return;
     if (previous.isValid() && current.column() != previous.column())
         emit columnExited();
     if (syncing_ || !rowSet_ || !current.isValid() || current.row() == rowSet_->currentRow())
         return;
-    rowSet_->moveTo(current.row());
+    // Leaving a row posts it; when that is refused the row stays current.
+    if (!ErrorBoundary::run(window(), [&] { rowSet_->moveTo(current.row()); }))
+        syncCurrentFromRowSet();
+}
+
+bool DataGrid::startRowAtEnd() {
+    if (readOnly_ || !rowsEditable_ || !rowSet_ || !rowSet_->isOpen() ||
+        rowSet_->isUntouchedInsert())
+        return false;
+    return ErrorBoundary::run(window(), [this] { rowSet_->append(); });
 }
 
 void DataGrid::showFindDialog() {
@@ -282,7 +299,10 @@ void DataGrid::showFindDialog() {
         findDialog_ = new FindDialog(this);
         connect(findDialog_, &FindDialog::findNext, this,
                 [this](const QString& text, Qt::CaseSensitivity cs) {
-                    if (!findNext(text, cs))
+                    bool found = false;
+                    if (!ErrorBoundary::run(window(), [&] { found = findNext(text, cs); }))
+                        return;
+                    if (!found)
                         QMessageBox::information(this, QStringLiteral("信息"),
                                                  QStringLiteral("找不到“%1”").arg(text));
                 });
@@ -320,7 +340,28 @@ void DataGrid::confirmAndDelete() {
         return;
     if (QMessageBox::question(this, QStringLiteral("信息"), QStringLiteral("删除这一行吗?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        rowSet_->deleteCurrent();
+        ErrorBoundary::run(window(), [this] { rowSet_->deleteCurrent(); });
+}
+
+// Commits a value being typed into a cell, as leaving the cell does, before a key acts on the
+// row; false when the value was refused (its editor stays open for correction).
+bool DataGrid::commitTyping() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != view_ && view_->isAncestorOf(focus))
+        view_->setFocus(); // the editor commits and closes as the focus leaves it
+    return !delegate_->refusedEditor();
+}
+
+// F4 or Alt+↓ in a column with a "…" button presses it, as a combo box opens its list.
+bool DataGrid::pressEllipsis(QKeyEvent* event) {
+    const bool key = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+                     (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    const int column = view_->currentIndex().column();
+    if (!key || column < 0 || !columns_.value(column).ellipsis)
+        return false;
+    if (commitTyping())
+        emit ellipsisClicked(columns_[column].field);
+    return true;
 }
 
 bool DataGrid::handleKey(QKeyEvent* event) {
@@ -330,23 +371,28 @@ bool DataGrid::handleKey(QKeyEvent* event) {
     }
     if (!rowSet_ || !rowSet_->isOpen())
         return false;
+    if (pressEllipsis(event))
+        return true;
     const bool editable = !readOnly_ && rowsEditable_;
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && editable) {
-        confirmAndDelete();
+        if (commitTyping())
+            confirmAndDelete();
         return true;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && editable) {
-        rowSet_->insert();
+        if (commitTyping())
+            ErrorBoundary::run(window(), [this] { rowSet_->insert(); });
         return true;
     }
     // Arrow-down on the last row read so far moves on to the rows still being read.
     if (event->key() == Qt::Key_Down && rowSet_->isFetching())
-        rowSet_->fetchAll();
+        ErrorBoundary::run(window(), [this] { rowSet_->fetchAll(); });
     const bool atLastRow =
         rowSet_->rowCount() == 0 || rowSet_->currentRow() == rowSet_->rowCount() - 1;
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && editable &&
         atLastRow && !rowSet_->isUntouchedInsert()) {
-        rowSet_->append();
+        if (commitTyping())
+            ErrorBoundary::run(window(), [this] { rowSet_->append(); });
         return true;
     }
     return false;

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "GridColumn.h"
+#include "GridView.h"
 #include "RowSet.h"
 
-class QTableView;
 class RowSetModel;
 class GridFooter;
 class CellDelegate;
@@ -17,9 +17,10 @@ class TitledProxyModel;
 
 // A grid over a row set: one line per row, the grid's current line is the row set's current
 // row. Offers footer sums, title-click sort markers, tinted alternate rows, a find dialog
-// (Ctrl+F), ellipsis buttons, Tab between cells, Ctrl+Delete with confirmation, new rows by
-// arrow-down past the last row and by Insert, and drops a new untouched row when the focus
-// leaves.
+// (Ctrl+F), ellipsis buttons (also pressed by F4 and Alt+Down), Tab between cells (from the last
+// cell to a new row), Ctrl+Delete with confirmation, new rows by arrow-down past the last row and
+// by Insert, and drops a new untouched row when the focus leaves. Errors stop at the grid: they
+// are shown over its window, and a refused cell value stays in its editor for correction.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +70,9 @@ private:
     void syncCurrentFromRowSet();
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool handleKey(QKeyEvent* event);
+    bool pressEllipsis(QKeyEvent* event);
+    bool commitTyping();
+    bool startRowAtEnd();
     void refreshFooter();
     int fittedWidth(const GridColumn& column) const;
     void fitRowNumbers();
@@ -78,7 +82,7 @@ private:
 
     QPointer<RowSet> rowSet_;
     QVector<GridColumn> columns_;
-    QTableView* view_;
+    GridView* view_;
     RowSetModel* model_ = nullptr;
     TitledProxyModel* titles_ = nullptr;
     GridFooter* footer_;

@@ -1,5 +1,6 @@
 #include "DbEdit.h"
 
+#include "ErrorBoundary.h"
 #include "ValueText.h"
 
 #include <QKeyEvent>
@@ -44,7 +45,7 @@ void DbEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     RowSet* rs = binding_->rowSet();
     if (dirty_ && rs && rs->isEditing())
-        writeBack();
+        ErrorBoundary::run(window(), [this] { writeBack(); });
 }
 
 // Only a row being edited takes the text; a browsing row keeps its value (and the text stays
@@ -54,7 +55,7 @@ void DbEdit::writeBack() {
     if (!dirty_ || !rs || !rs->isEditing())
         return;
     const QVariant v = ValueText::parse(text(), binding_->columnType());
-    dirty_ = false;
     if (v != binding_->value() || v.isNull() != binding_->value().isNull())
         binding_->assign(v);
+    dirty_ = false; // a refused text stays pending, on screen, for correction
 }

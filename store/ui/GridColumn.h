@@ -12,7 +12,8 @@ struct GridColumn {
     int width = 100;
     Qt::Alignment alignment = Qt::AlignCenter;
     bool visible = true;
-    bool ellipsis = false; // a "…" button in the cell
+    bool ellipsis = false;     // a "…" button in the cell
+    bool recentValues = false; // typing in the cell offers the values typed there lately
     Footer footer = Footer::None;
     QString footerText;
     QString widestValue; // a value the column must show uncut, e.g. "108位"

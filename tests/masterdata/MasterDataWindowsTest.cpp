@@ -13,9 +13,12 @@
 #include "ValueText.h"
 #include "XlsFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
@@ -64,6 +67,28 @@ struct MainWindowParts : InvoiceFixture {
     QProgressBar pgb;
 };
 
+// Keys as the user presses them: to whatever has the focus (a cell editor once typing began).
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+void typeText(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                            c.unicode() < 128 && c.isLetterOrNumber()
+                                ? Qt::Key(c.toUpper().unicode())
+                                : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+QString editorText() {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor ? editor->text() : QStringLiteral("(no cell editor)");
+}
+void showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 class ChosenFile {
 public:
     explicit ChosenFile(const QString& path) {
@@ -93,6 +118,8 @@ private slots:
     void enterMovesAcrossColumns();
     void goodsMaintenance();
     void refusedGoodsSaveKeepsTheGridOpen();
+    void refusedCellKeepsItsEditor();
+    void partyRowsByKeys();
 };
 
 void MasterDataWindowsTest::partyRowsKeptOrDropped() {
@@ -136,10 +163,14 @@ void MasterDataWindowsTest::closeCheck() {
     window.reject();
     QVERIFY(!window.isVisible());
     QCOMPARE(boxes.texts(), QStringList{"您修改了这笔记录,要保存吗?"});
-    QVERIFY(m.ghqry.isEditing()); // still pending, neither written nor dropped
+    // Dropped: nothing later (a move, a save, an invoice fill-in) can write it unasked.
+    QVERIFY(!m.ghqry.isEditing());
+    QCOMPARE(m.ghqry.value("纳税人识别号").toString(), "甲-税号");
+    m.ghqry.saveAll();
     QCOMPARE(m.values("购货单位", "纳税人识别号"), QVariantList{"甲-税号"});
 
     window.show();
+    m.ghqry.setValue("纳税人识别号", "新");
     boxes.queueAnswer(QMessageBox::Yes);
     window.reject();
     QVERIFY(!window.isVisible());
@@ -218,7 +249,8 @@ void MasterDataWindowsTest::importAsksFirstThenReports() {
         ChosenFile chosen(path);
         window.BitBtn6Click();
     }
-    QCOMPARE(boxes.texts(), (QStringList{"您修改了这笔记录,要保存吗?", "导入操作成功！"}));
+    QCOMPARE(boxes.texts(), (QStringList{"您修改了这笔记录,要保存吗?",
+                                         "导入操作成功！\n新增 1 条，跳过 1 条（已有）"}));
     QCOMPARE(boxes.messages().last().caption, "操作提示");
     QCOMPARE(boxes.messages().last().icon, MessageBoxes::Icon::Information);
     QCOMPARE(m.values("购货单位", "地址电话"), (QVariantList{"改过", ""}));
@@ -408,7 +440,7 @@ void MasterDataWindowsTest::goodsMaintenance() {
         ChosenFile chosen(path);
         window.importClick();
     }
-    QCOMPARE(boxes.texts(), QStringList{"导入操作成功！"});
+    QCOMPARE(boxes.texts(), QStringList{"导入操作成功！\n新增 1 条，跳过 1 条（已有）"});
     QCOMPARE(m.codesListed(), (QStringList{"C3", "D4"}));
 
     boxes.clear();
@@ -436,6 +468,87 @@ void MasterDataWindowsTest::refusedGoodsSaveKeepsTheGridOpen() {
              qPrintable(boxes.texts().first()));
     QVERIFY(!window.spgrid()->isReadOnly());
     QCOMPARE(m.spqry.value("单价").toDouble(), 2.0);
+}
+
+// A price the grid refuses leaves its editor open on the cell with the typed text: a click on
+// another cell, Enter or Tab come back to it; the corrected value is stored and the grid goes
+// on as usual; Esc after a refusal shows the stored value again. Tab from the last cell of the
+// last row starts a new row in the first column, never row 1.
+void MasterDataWindowsTest::refusedCellKeepsItsEditor() {
+    MainWindowParts m;
+    m.addGoods({"A1", "笔", "", "", "支", 2.0, 2.34});
+    m.addGoods({"B2", "纸", "", "", "张", 1.0, 1.13});
+    TSpForm window(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                   nullptr);
+    showActive(window);
+    window.editClick();
+    QTableView* view = window.spgrid()->view();
+    const int price = 5, last = 6;
+    view->setCurrentIndex(view->model()->index(0, price));
+    MessageRecorder boxes;
+    typeText("abc");
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.texts(), QStringList{"“abc”不是有效的数值"});
+    QCOMPARE(editorText(), "abc");
+    QCOMPARE(view->currentIndex(), view->model()->index(0, price));
+    press(Qt::Key_Return);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 1)).center());
+    QCOMPARE(boxes.texts().size(), 3);
+    QCOMPARE(editorText(), "abc");
+    QCOMPARE(view->currentIndex(), view->model()->index(0, price));
+    QCOMPARE(m.spqry.currentRow(), 0);
+
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText("5");
+    press(Qt::Key_Tab);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, last));
+    QCOMPARE(editorText(), "2.34"); // the next cell's editor
+    QCOMPARE(m.spqry.value("单价").toDouble(), 5.0);
+
+    typeText("x");
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.texts().last(), "“x”不是有效的数值");
+    press(Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), view); // the editor closed
+    QCOMPARE(view->model()->index(0, last).data().toString(), "2.34");
+
+    view->setCurrentIndex(view->model()->index(1, last));
+    press(Qt::Key_Tab);
+    QCOMPARE(m.spqry.rowCount(), 3);
+    QCOMPARE(view->currentIndex(), view->model()->index(2, 0));
+    typeText("C3");
+    press(Qt::Key_Tab);
+    window.saveClick();
+    QCOMPARE(m.values("sp", "单价").mid(0, 2), (QVariantList{5.0, 1.0}));
+    QCOMPARE(m.values("sp", "商品编号"), (QVariantList{"A1", "B2", "C3"}));
+}
+
+// 增加 starts the new party in its first column (the name), whatever column was selected; Tab
+// from the last cell of the last row starts another new row there, never back at row 1.
+void MasterDataWindowsTest::partyRowsByKeys() {
+    MainWindowParts m;
+    m.addParty("甲", "地址");
+    m.ghqry.open();
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    showActive(window);
+    DataGrid* grid = window.DBGridEh1();
+    grid->setSelectedColumn(3);
+    QTest::mouseClick(window.findChild<QPushButton*>("SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(grid->view()->currentIndex(), grid->view()->model()->index(1, 0));
+    typeText("乙");
+    for (const char* field : {"乙-税号", "乙地址", "乙-银行"}) {
+        press(Qt::Key_Tab);
+        typeText(QString::fromUtf8(field));
+    }
+    press(Qt::Key_Tab);
+    QCOMPARE(grid->view()->currentIndex(), grid->view()->model()->index(2, 0));
+    typeText("丙");
+    press(Qt::Key_Tab);
+    MessageRecorder boxes;
+    window.SpeedButton2Click();
+    QCOMPARE(m.values("购货单位", "单位名称"), (QVariantList{"甲", "乙", "丙"}));
+    QCOMPARE(m.values("购货单位", "开户行及帐号").mid(0, 2), (QVariantList{"甲-银行", "乙-银行"}));
 }
 
 QTEST_MAIN(MasterDataWindowsTest)

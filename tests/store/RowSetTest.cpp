@@ -2,6 +2,7 @@
 #include "Currency.h"
 #include "Database.h"
 #include "DbError.h"
+#include "PinyinCollation.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "TestStore.h"
@@ -397,6 +398,26 @@ private slots:
         report.open();
         QCOMPARE(report.rowCount(), 1);
         QCOMPARE(report.value("hcom").toString(), QString(" 22  李四"));
+    }
+
+    // A list sorted before it is first opened: every open and reload shows it in that order,
+    // and rows come in at the end until the next reload.
+    void sortGivenBeforeOpen() {
+        for (const char* name : {"上海", "北京", "安徽"})
+            exec(QString("insert into 购货单位 (单位名称) values ('%1')").arg(name));
+        RowSet rs(conn(), "select  * from 购货单位 order by 单位名称");
+        rs.sortBy("单位名称", Qt::AscendingOrder, &PinyinCollation::collator());
+        auto names = [&] {
+            QStringList got;
+            for (int r = 0; r < rs.rowCount(); ++r)
+                got << rs.value(r, "单位名称").toString();
+            return got;
+        };
+        rs.open();
+        QCOMPARE(names(), (QStringList{"安徽", "北京", "上海"}));
+        exec("insert into 购货单位 (单位名称) values ('广州')");
+        rs.reload();
+        QCOMPARE(names(), (QStringList{"安徽", "北京", "广州", "上海"}));
     }
 
     void sortsInMemory_data() {
