@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
@@ -157,6 +158,19 @@ struct ShownWindow {
     std::unique_ptr<TForm1> window;
 };
 
+// Typing as the user does: to whatever has the focus (a cell editor once typing began).
+void typeText(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                            c.unicode() < 128 && c.isLetterOrNumber()
+                                ? Qt::Key(c.toUpper().unicode())
+                                : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
 DbEdit* edit(TForm1& w, const char* name) {
     return w.findChild<DbEdit*>(QString::fromLatin1(name));
 }
@@ -173,6 +187,7 @@ private slots:
     void enterMovesToNextControlOrGridColumn();
     void lineGridAddsDropsAndDeletesLinesFromTheKeyboard();
     void typingIntoACellKeepsTheEditUntilTheLineIsLeft();
+    void refusedCellValueIsCorrectedInPlace();
     void enterInACellEditorMovesOneColumn_data();
     void enterInACellEditorMovesOneColumn();
     void pendingLineSurvivesAHeaderChange_data();
@@ -744,6 +759,45 @@ void TestMainWindow::readOnlyFolderShowsInvoicesButTakesNoEdits() {
     }
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), before);
+}
+
+// A quantity the line grid refuses stays in its editor on that cell; the corrected one is
+// stored and the amount recomputed. Tab from the last cell starts a new line in the name
+// column, which offers the names typed lately; F4 there opens the goods picker.
+void TestMainWindow::refusedCellValueIsCorrectedInPlace() {
+    ShownWindow shown(1, 1);
+    TForm1& w = *shown.window;
+    QTableView* view = w.hgrid()->view();
+    view->setFocus();
+    const auto cell = [&](int row, int column) { return view->model()->index(row, column); };
+    const int quantity = 3, tax = 8;
+    view->setCurrentIndex(cell(0, quantity));
+    MessageRecorder boxes;
+    typeText("abc");
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.texts(), QStringList{"“abc”不是有效的数值"});
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), "abc");
+    QCOMPARE(view->currentIndex(), cell(0, quantity));
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText("5");
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(w.detailqry()->value("数量").toDouble(), 5.0);
+    QCOMPARE(w.detailqry()->value("金额").value<Currency>().toPlainString(), "10");
+
+    view->setCurrentIndex(cell(0, tax));
+    press(Qt::Key_Tab);
+    QCOMPARE(w.detailqry()->rowCount(), 2);
+    QCOMPARE(view->currentIndex(), cell(1, 0));
+    QSqlQuery q(w.cnn()->connection());
+    QVERIFY(q.exec("select 数量 from detail where cid=1 order by id") && q.next());
+    QCOMPARE(q.value(0).toDouble(), 5.0);
+
+    QSignalSpy picker(w.hgrid(), &DataGrid::ellipsisClicked);
+    press(Qt::Key_F4);
+    QCOMPARE(picker.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
