@@ -183,8 +183,9 @@ void LoginWindowsTest::deleteOnEmptyListChangesNothing() {
     f.userqry->open();
     TepassForm epass(f.userqry.get());
     MessageRecorder messages(QMessageBox::Yes);
-    QVERIFY_THROWS_EXCEPTION(DbError, epass.BitBtn4Click());
-    QCOMPARE(messages.texts().size(), 1);
+    epass.BitBtn4Click(); // the window tells of the refusal; nothing goes further
+    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.messages().last().icon, MessageBoxes::Icon::Error);
     QVERIFY(f.userqry->isEmpty());
     QVERIFY(f.stored(QStringLiteral("用户")).isEmpty());
 }

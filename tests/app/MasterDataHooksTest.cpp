@@ -45,16 +45,16 @@ void MasterDataHooksTest::buyerDropDownFillsInvoiceAndMovesWindowGrid() {
     w.FormActivate();
     auto* dropDown = w.findChild<DbLookupComboBox*>("DBLookupComboBox1");
     QCOMPARE(dropDown->count(), 2);
-    QCOMPARE(dropDown->itemText(1), "甲"); // in the database's order of names
-    dropDown->activated(1);
+    QCOMPARE(dropDown->itemText(0), "甲"); // names in pinyin (jia, yi), not by character code
+    dropDown->activated(0);
     QCOMPARE(w.titleqry()->value("购货单位名称"), QVariant("甲"));
     QVERIFY(w.titleqry()->value("购货单位地址").toString().isEmpty());
-    QCOMPARE(buyers->DBGridEh1()->view()->currentIndex().row(), 1);
+    QCOMPARE(buyers->DBGridEh1()->view()->currentIndex().row(), 0);
 
-    dropDown->activated(0);
+    dropDown->activated(1);
     QCOMPARE(w.titleqry()->value("购货单位名称"), QVariant("乙"));
     QCOMPARE(w.titleqry()->value("购货单位地址"), QVariant("乙地址"));
-    QCOMPARE(buyers->DBGridEh1()->view()->currentIndex().row(), 0);
+    QCOMPARE(buyers->DBGridEh1()->view()->currentIndex().row(), 1);
 }
 
 void MasterDataHooksTest::ellipsisPicksAndGoodsButtonBrowses() {

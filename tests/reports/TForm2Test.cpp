@@ -57,7 +57,8 @@ void TForm2Test::buyersReadAgainOnEveryShow() {
     TForm2 form(f.db->connection(), f.folder());
     form.show();
     auto* fkdw = child<QComboBox>(&form, "fkdw");
-    QCOMPARE(items(fkdw), (QStringList{"", "丁公司", "丙公司", "乙公司", "甲公司"}));
+    // In pinyin (bing, ding, jia, yi), not by character code.
+    QCOMPARE(items(fkdw), (QStringList{"", "丙公司", "丁公司", "甲公司", "乙公司"}));
     QCOMPARE(fkdw->currentText(), QString());
     fkdw->setCurrentText("乙公司");
     form.hide();
