@@ -1,5 +1,7 @@
 #include "PagePainter.h"
 
+#include "TextLayout.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -21,6 +23,7 @@ public:
     QRectF rect(const QRectF& mm) const {
         return QRectF(point(mm.topLeft()), QSizeF(mm.width() * x_, mm.height() * y_));
     }
+    QPointF pxPerMm() const { return QPointF(x_, y_); }
     double penWidth(double pt) const { return pt * MmPerInch / PtPerInch * x_; }
 
 private:
@@ -50,20 +53,14 @@ void drawFrame(QPainter& p, const QRectF& r, int sides, const QPen& pen) {
 }
 
 void draw(QPainter& p, const DeviceScale& scale, const RenderedText& t) {
-    const QRectF r = scale.rect(t.rectMm);
     if (t.frameSides)
-        drawFrame(p, r, t.frameSides, penOf(scale, t.penWidthPt, t.penColor));
+        drawFrame(p, scale.rect(t.rectMm), t.frameSides, penOf(scale, t.penWidthPt, t.penColor));
     if (t.text.isEmpty())
         return;
-    QFont font(t.fontFamily);
-    font.setPointSizeF(t.fontSizePt);
-    font.setBold(t.bold);
-    font.setItalic(t.italic);
-    font.setUnderline(t.underline);
-    p.setFont(font);
     p.setPen(t.color);
-    const int wrap = t.wrapAnywhere ? Qt::TextWrapAnywhere : (t.wordWrap ? Qt::TextWordWrap : 0);
-    p.drawText(r, t.alignment | wrap, t.text);
+    // Laid out once at the measuring resolution and drawn scaled: the same line breaks on
+    // every device and at every zoom.
+    TextLayout(t).draw(p, scale.point(t.rectMm.topLeft()), scale.pxPerMm());
 }
 
 void draw(QPainter& p, const DeviceScale& scale, const RenderedImage& i) {

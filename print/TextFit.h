@@ -14,8 +14,8 @@ struct TextFit {
     bool operator==(const TextFit&) const = default;
 };
 
-// Fitting a text into a box, measured in millimetres at a fixed high resolution so the answer
-// does not depend on the screen. A single line must fit in width only (its box may be lower
+// Fitting a text into a box by measuring the TextLayout that every device then draws, so the
+// answer does not depend on the screen. A single line must fit in width only (its box may be lower
 // than the font's line height and still print well); wrapped lines must fit in both.
 class TextFitter {
 public:
