@@ -93,8 +93,8 @@ int insertionPoint(const ReportPage& page, Kind kind) {
 } // namespace
 
 const QList<ReportBand::Kind>& BandEditing::kinds() {
-    static const QList<Kind> order = {Kind::PageHeader, Kind::ColumnHeader, Kind::Detail,
-                                      Kind::Summary, Kind::PageFooter};
+    static const QList<Kind> order = {Kind::PageHeader,   Kind::ColumnHeader, Kind::Detail,
+                                      Kind::ColumnFooter, Kind::Summary,      Kind::PageFooter};
     return order;
 }
 
@@ -110,6 +110,8 @@ QString BandEditing::caption(Kind kind) {
         return QStringLiteral("汇总");
     case Kind::PageFooter:
         return QStringLiteral("页脚");
+    case Kind::ColumnFooter:
+        return QStringLiteral("栏目尾");
     }
     return QString();
 }
@@ -201,6 +203,28 @@ std::pair<int, int> BandEditing::heightRange(const ReportPage& page, int band) {
     const int room = isFooter(b) ? printableHeight(page) - stackBottom(page) - b.height
                                  : stackLimit(page) - lowestMoving(page, bottomOf(b));
     return {low, b.height + std::max(0, room)};
+}
+
+ReportPage BandEditing::footersAtBottom(const ReportPage& page) {
+    QList<int> footers;
+    int height = 0;
+    for (int i = 0; i < page.bands.size(); ++i)
+        if (isFooter(page.bands.at(i))) {
+            footers.append(i);
+            height += page.bands.at(i).height;
+        }
+    std::stable_sort(footers.begin(), footers.end(),
+                     [&](int a, int b) { return page.bands.at(a).top < page.bands.at(b).top; });
+    ReportPage out = page;
+    int top = printableHeight(page) - height;
+    for (int band : footers) {
+        const int dy = top - page.bands.at(band).top;
+        for (int i : objectsOf(page, band))
+            out.objects[i].top += dy;
+        out.bands[band].top = top;
+        top += page.bands.at(band).height;
+    }
+    return out;
 }
 
 QString BandEditing::dataSetNamedIn(const ReportPage& page) {

@@ -11,10 +11,10 @@
 // old one, so a designer can keep both for undo.
 //
 // The bands other than the page footer stack down the page in the order page header, column
-// header, detail, summary; the page footer stands at the bottom of the printable area, as it
-// prints. What lies below an edited band in that stack (later bands and every object whose top
-// edge is there, except the footer's) moves with the band's lower edge, so nothing ends up in
-// another band. Nothing is pushed past the footer or the printable area: a band grows at most
+// header, detail, column footer, summary; the page footer stands at the bottom of the printable
+// area, as it prints. What lies below an edited band in that stack (later bands and every object
+// whose top edge is there, except the footer's) moves with the band's lower edge, so nothing ends
+// up in another band. Nothing is pushed past the footer or the printable area: a band grows at most
 // by the room left there.
 class BandEditing {
 public:
@@ -46,6 +46,10 @@ public:
     // (and MinimumHeight), never more than the room on the page; the current height is always
     // inside.
     static std::pair<int, int> heightRange(const ReportPage& page, int band);
+
+    // The page with its page footers (and what they hold) moved to the bottom of the printable
+    // area, where they print whatever their stored place; older files kept them higher up.
+    static ReportPage footersAtBottom(const ReportPage& page);
 
     // The first data set a text of the page names ("[细表.hcom]", "[Count(细表)]"), or empty.
     static QString dataSetNamedIn(const ReportPage& page);

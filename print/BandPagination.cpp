@@ -9,32 +9,60 @@ using Kind = ReportBand::Kind;
 class Paginator {
 public:
     Paginator(const ReportPage& page, const ReportData& data) : page_(page), data_(data) {
-        int footerHeight = 0;
-        for (int i : ofKind(Kind::PageFooter))
-            footerHeight += page.bands[i].height;
-        bodyBottom_ = page.paperHeight - page.marginTop - page.marginBottom - footerHeight;
+        bodyBottom_ =
+            page.paperHeight - page.marginTop - page.marginBottom - heightOf(Kind::PageFooter);
     }
 
     QList<QList<PlacedBand>> run() {
+        const QList<PlacedBand> rows = detailRows();
+        const int summaryHeight = heightOf(Kind::Summary);
         startSheet();
-        for (int detail : ofKind(Kind::Detail)) {
-            const QString& setName = page_.bands[detail].dataSet;
-            if (setName.isEmpty()) {
-                placeBody(detail, -1);
-                continue;
-            }
-            const ReportDataSet* set = data_.dataSet(setName);
-            const int rows = set ? int(set->rows.size()) : 0;
-            for (int row = 0; row < rows; ++row)
-                placeBody(detail, row);
+        for (int i = 0; i < rows.size(); ++i) {
+            // The last row keeps the totals company, so no sheet holds the totals alone.
+            const int need = page_.bands[rows[i].band].height + heightOf(Kind::ColumnFooter) +
+                             (i + 1 == rows.size() ? summaryHeight : 0);
+            if (bodyOnSheet_ && y_ + need > bodyBottom_)
+                nextSheet();
+            place(rows[i].band, rows[i].row);
+            bodyOnSheet_ = true;
         }
-        for (int summary : ofKind(Kind::Summary))
-            placeBody(summary, -1);
+        placeColumnFooters();
+        for (int summary : ofKind(Kind::Summary)) {
+            if (bodyOnSheet_ && y_ + page_.bands[summary].height > bodyBottom_) {
+                nextSheet();
+                placeColumnFooters();
+            }
+            place(summary, -1);
+            bodyOnSheet_ = true;
+        }
         finishSheet();
         return sheets_;
     }
 
 private:
+    // Every detail band's rows in order; a detail band without a data set prints once.
+    QList<PlacedBand> detailRows() const {
+        QList<PlacedBand> rows;
+        for (int detail : ofKind(Kind::Detail)) {
+            const QString& setName = page_.bands[detail].dataSet;
+            if (setName.isEmpty()) {
+                rows.append(PlacedBand{detail, 0, -1});
+                continue;
+            }
+            const ReportDataSet* set = data_.dataSet(setName);
+            for (int row = 0; set && row < set->rows.size(); ++row)
+                rows.append(PlacedBand{detail, 0, row});
+        }
+        return rows;
+    }
+
+    int heightOf(Kind kind) const {
+        int height = 0;
+        for (int i : ofKind(kind))
+            height += page_.bands[i].height;
+        return height;
+    }
+
     QList<int> ofKind(Kind kind) const {
         QList<int> found;
         for (int i = 0; i < page_.bands.size(); ++i)
@@ -54,24 +82,31 @@ private:
         sheets_.append(QList<PlacedBand>());
         y_ = 0;
         bodyOnSheet_ = false;
+        columnFootersPlaced_ = false;
         for (Kind kind : {Kind::PageHeader, Kind::ColumnHeader})
             for (int band : ofKind(kind))
                 place(band, -1);
     }
 
+    // Right under the sheet's rows, once a sheet.
+    void placeColumnFooters() {
+        if (columnFootersPlaced_)
+            return;
+        for (int band : ofKind(Kind::ColumnFooter))
+            place(band, -1);
+        columnFootersPlaced_ = true;
+    }
+
     void finishSheet() {
+        placeColumnFooters();
         y_ = bodyBottom_;
         for (int band : ofKind(Kind::PageFooter))
             place(band, -1);
     }
 
-    void placeBody(int band, int row) {
-        if (bodyOnSheet_ && y_ + page_.bands[band].height > bodyBottom_) {
-            finishSheet();
-            startSheet();
-        }
-        place(band, row);
-        bodyOnSheet_ = true;
+    void nextSheet() {
+        finishSheet();
+        startSheet();
     }
 
     const ReportPage& page_;
@@ -79,6 +114,7 @@ private:
     int bodyBottom_ = 0;
     int y_ = 0;
     bool bodyOnSheet_ = false;
+    bool columnFootersPlaced_ = false;
     QList<QList<PlacedBand>> sheets_;
 };
 

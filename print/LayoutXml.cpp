@@ -20,8 +20,8 @@ const QStringList HAlignNames = {QStringLiteral("left"), QStringLiteral("center"
 const QStringList VAlignNames = {QStringLiteral("top"), QStringLiteral("center"),
                                  QStringLiteral("bottom")};
 const QStringList BandKindNames = {QStringLiteral("page-header"), QStringLiteral("column-header"),
-                                   QStringLiteral("detail"), QStringLiteral("summary"),
-                                   QStringLiteral("page-footer")};
+                                   QStringLiteral("detail"),      QStringLiteral("summary"),
+                                   QStringLiteral("page-footer"), QStringLiteral("column-footer")};
 const QList<QPair<int, QChar>> FrameLetters = {{ReportObject::FrameLeft, u'l'},
                                                {ReportObject::FrameTop, u't'},
                                                {ReportObject::FrameRight, u'r'},

@@ -33,10 +33,10 @@ std::optional<QString> aggregate(const QString& function, const QString& argumen
     const int column = set->columnIndex(argument.section(u'.', 1).trimmed());
     if (column < 0)
         return std::nullopt;
-    // A sheet without rows (the totals alone) has no subtotal to show.
+    // A sheet without rows sums nothing: its subtotal is zero.
     if (function.compare(u"pagesum", Qt::CaseInsensitive) == 0)
         return scope.pageFirstRow < 0
-                   ? QString()
+                   ? Currency().toPlainString()
                    : columnSum(*set, column, scope.pageFirstRow, scope.pageLastRow);
     return columnSum(*set, column, 0, int(set->rows.size()) - 1);
 }

@@ -1,5 +1,6 @@
 #include "SalesList.h"
 
+#include "BandEditing.h"
 #include "PdfOutput.h"
 #include "PrintStaging.h"
 #include "ReportRenderer.h"
@@ -56,31 +57,34 @@ const Column Columns[] = {
     {"税额", "税额", 1640, 260, HAlign::Right},
 };
 
-// Where the stripes of the bands lie in the layout, in tenths of a mm from the margin corner.
-constexpr int HeaderTop = 0, HeaderHeight = 400;
-constexpr int ColumnHeadTop = 400, RowHeight = 70;
-constexpr int DetailTop = 470;
-constexpr int SummaryTop = 540;
-constexpr int FooterTop = 610, FooterHeight = 160;
+// Where the stripes of the bands lie, in tenths of a mm from the margin corner: the page header,
+// column header, row, page subtotal and total stacked from the top, as the first page prints
+// them, and the page footer at the bottom of the printable area (A4 less 10 mm margins).
+constexpr int HeaderTop = 0, HeaderHeight = 350;
+constexpr int ColumnHeadTop = HeaderTop + HeaderHeight, RowHeight = 70;
+constexpr int DetailTop = ColumnHeadTop + RowHeight;
+constexpr int PageTotalTop = DetailTop + RowHeight;
+constexpr int SummaryTop = PageTotalTop + RowHeight;
+constexpr int FooterHeight = 60, FooterTop = 2970 - 200 - FooterHeight;
 
 void addHeader(ReportPage& page) {
     ReportObject title =
-        text(QStringLiteral("Title"), QStringLiteral("销售货物或者提供应税劳务清单"), 0, 20, 1900,
+        text(QStringLiteral("Title"), QStringLiteral("销售货物或者提供应税劳务清单"), 0, 10, 1900,
              90, HAlign::Center);
     title.fontSizePt = 16;
     title.bold = true;
     title.shrinkToFit = false;
     page.objects << title
-                 << text(QStringLiteral("Buyer"), QStringLiteral("购买方名称：[gmc]"), 0, 140, 1250,
+                 << text(QStringLiteral("Buyer"), QStringLiteral("购买方名称：[gmc]"), 0, 120, 1250,
                          60)
-                 << text(QStringLiteral("Seller"), QStringLiteral("销售方名称：[xmc]"), 0, 200,
+                 << text(QStringLiteral("Seller"), QStringLiteral("销售方名称：[xmc]"), 0, 180,
                          1250, 60)
                  << text(QStringLiteral("InvoiceDate"), QStringLiteral("填开日期：[kprq]"), 1300,
-                         140, 600, 60)
+                         120, 600, 60)
                  << text(QStringLiteral("Invoice"),
                          QStringLiteral("所属增值税专用发票代码：[fpdm]　　号码：[fpno]　　"
                                         "共 [Pages] 页　第 [Page] 页"),
-                         0, 260, 1900, 60);
+                         0, 240, 1900, 60);
     page.bands << ReportBand{ReportBand::Kind::PageHeader, HeaderTop, HeaderHeight, QString()};
 }
 
@@ -130,14 +134,15 @@ ReportLayout SalesList::defaultLayout() {
     page.name = QStringLiteral("清单");
     addHeader(page);
     addTable(page);
+    addSumRow(page, QStringLiteral("PageTotal"), QStringLiteral("本页小计"),
+              QStringLiteral("PageSum"), PageTotalTop);
+    page.bands << ReportBand{ReportBand::Kind::ColumnFooter, PageTotalTop, RowHeight, QString()};
     addSumRow(page, QStringLiteral("Total"), QStringLiteral("总　　计"), QStringLiteral("Sum"),
               SummaryTop);
     page.bands << ReportBand{ReportBand::Kind::Summary, SummaryTop, RowHeight, QString()};
-    addSumRow(page, QStringLiteral("PageTotal"), QStringLiteral("本页小计"),
-              QStringLiteral("PageSum"), FooterTop);
     page.objects << text(QStringLiteral("PageNumber"),
-                         QStringLiteral("第 [Page] 页 / 共 [Pages] 页"), 0, FooterTop + 90, 1900,
-                         60, HAlign::Center);
+                         QStringLiteral("第 [Page] 页 / 共 [Pages] 页"), 0, FooterTop, 1900,
+                         FooterHeight, HAlign::Center);
     page.bands << ReportBand{ReportBand::Kind::PageFooter, FooterTop, FooterHeight, QString()};
     ReportLayout layout;
     layout.pages = {page};
@@ -151,6 +156,15 @@ bool SalesList::ensure(const QString& folder) {
     ReportLayout layout = defaultLayout();
     layout.SaveToFile(file);
     return true;
+}
+
+ReportLayout SalesList::load(const QString& folder) {
+    ensure(folder);
+    ReportLayout layout;
+    layout.LoadFromFile(path(folder));
+    for (ReportPage& page : layout.pages)
+        page = BandEditing::footersAtBottom(page);
+    return layout;
 }
 
 ReportData SalesList::data(const InvoicePrintInput& input) {
@@ -177,9 +191,6 @@ ReportData SalesList::data(const InvoicePrintInput& input) {
 
 void SalesList::printToPdf(const InvoicePrintInput& input, const QString& folder,
                            const QString& pdfPath) {
-    ensure(folder);
-    ReportLayout layout;
-    layout.LoadFromFile(path(folder));
-    PdfOutput::write(ReportRenderer::render(layout, ReportRenderer::Target::Paper, data(input)),
-                     pdfPath);
+    PdfOutput::write(
+        ReportRenderer::render(load(folder), ReportRenderer::Target::Paper, data(input)), pdfPath);
 }

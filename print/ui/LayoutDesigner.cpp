@@ -303,8 +303,8 @@ QMenu* LayoutDesigner::buildBandMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("bandMenu"));
     const QStringList names = {QStringLiteral("PageHeader"), QStringLiteral("ColumnHeader"),
-                               QStringLiteral("Detail"), QStringLiteral("Summary"),
-                               QStringLiteral("PageFooter")};
+                               QStringLiteral("Detail"),     QStringLiteral("Summary"),
+                               QStringLiteral("PageFooter"), QStringLiteral("ColumnFooter")};
     QList<QAction*> adds;
     for (ReportBand::Kind kind : BandEditing::kinds()) {
         QAction* action =

@@ -67,6 +67,8 @@ private slots:
     void sumBeyondTheMoneyRange();
     void paginationBreaksBeforeFooter_data();
     void paginationBreaksBeforeFooter();
+    void columnFooterFollowsEverySheetsRows_data();
+    void columnFooterFollowsEverySheetsRows();
     void bandTallerThanSheetStillEnds();
     void rendersRowsAtTheirPlaces();
     void bandsSurviveTheFile();
@@ -85,6 +87,7 @@ void BandTest::expressions_data() {
     QTest::newRow("unknown stays")
         << "[无此项] [细表.无此列] [Sum(无表.x)]" << -1 << "[无此项] [细表.无此列] [Sum(无表.x)]";
     QTest::newRow("unclosed stays") << "a [fd" << -1 << "a [fd";
+    QTest::newRow("page sum of a sheet without rows") << "[PageSum(细表.tje)]" << -1 << "0";
     QTest::newRow("values are not read again") << "[细表.hcom]" << 2 << "[fd]";
 }
 
@@ -119,7 +122,8 @@ void BandTest::paginationBreaksBeforeFooter_data() {
     QTest::addColumn<int>("summarySheet");
     QTest::newRow("no rows") << 0 << QList<int>{0} << 0;
     QTest::newRow("summary fits") << 6 << QList<int>{6} << 0;
-    QTest::newRow("summary to next sheet") << 7 << QList<int>{7, 0} << 1;
+    // The last row goes with the totals rather than leave them alone on a sheet.
+    QTest::newRow("last row keeps the summary company") << 7 << QList<int>{6, 1} << 1;
     QTest::newRow("rows break") << 15 << QList<int>{7, 7, 1} << 2;
 }
 
@@ -149,6 +153,47 @@ void BandTest::paginationBreaksBeforeFooter() {
         QCOMPARE(details, rowsPerSheet[s]);
     }
     QCOMPARE(nextRow, rowCount);
+}
+
+void BandTest::columnFooterFollowsEverySheetsRows_data() {
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("rowsPerSheet");
+    QTest::newRow("no rows") << 0 << QList<int>{0};
+    QTest::newRow("all fit") << 5 << QList<int>{5};
+    QTest::newRow("last row goes with the totals") << 6 << QList<int>{5, 1};
+    QTest::newRow("rows break") << 13 << QList<int>{6, 6, 1};
+}
+
+// With a 10 mm column footer (the page's subtotal) six rows fit a sheet, five with the summary:
+// the footer comes right under every sheet's rows, the summary right under the last one.
+void BandTest::columnFooterFollowsEverySheetsRows() {
+    QFETCH(int, rowCount);
+    QFETCH(QList<int>, rowsPerSheet);
+    ReportPage page = bandedPage();
+    page.bands[4].top = 350;
+    page.bands.append({Kind::ColumnFooter, 250, 100, {}});
+    const int columnFooter = int(page.bands.size()) - 1;
+    const auto sheets = BandPagination::paginate(page, rows(rowCount));
+    QCOMPARE(sheets.size(), rowsPerSheet.size());
+    for (int s = 0; s < sheets.size(); ++s) {
+        QList<int> order;
+        for (const PlacedBand& b : sheets[s])
+            if (order.isEmpty() || order.last() != b.band)
+                order << b.band;
+        const bool last = s == sheets.size() - 1;
+        QList<int> expected = {1, 2};
+        if (rowsPerSheet[s] > 0)
+            expected << 3;
+        expected << columnFooter;
+        if (last)
+            expected << 4;
+        expected << 0;
+        QCOMPARE(order, expected);
+        const int footerY = 150 + 100 * rowsPerSheet[s];
+        QVERIFY(sheets[s].contains(PlacedBand{columnFooter, footerY, -1}));
+        if (last)
+            QVERIFY(sheets[s].contains(PlacedBand{4, footerY + 100, -1}));
+    }
 }
 
 void BandTest::bandTallerThanSheetStillEnds() {
