@@ -145,24 +145,29 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     const bool sample = opts.contains(QStringLiteral("sample"));
     const bool search = opts.contains(QStringLiteral("search"));
     if (error.isEmpty() &&
-        ((!layout && !salesList) || (salesList && search) || pdf.isEmpty() ||
+        ((!layout && !salesList) || pdf.isEmpty() ||
          int(byNumber) + int(opts.contains("cid")) + int(sample) + int(search) != 1))
-        error = QStringLiteral("用法: fapiao print --layout p108|pa4108|p84|pa484 "
+        error = QStringLiteral("用法: fapiao print --layout p108|pa4108|p84|pa484|xsqd "
                                "(--invoice 号码 | --cid 编号 | --search 文字 | --sample) "
                                "--pdf 文件");
     if (!error.isEmpty()) {
         err << error << '\n';
         return 2;
     }
-    if (sample && salesList) {
-        SalesList::printToPdf(SampleInvoice::make(108, 45), folder, pdf);
-        out << QStringLiteral("已输出：%1\n").arg(pdf);
-        return 0;
-    }
     if (sample) {
-        DefaultLayouts::ensure(folder);
-        InvoicePrintEntry::printToPdf(
-            *layout, SampleInvoice::make(PrintLayout::cipherLength(*layout)), folder, pdf);
+        // Trying a layout: how many goods lines, and a background picture file to show.
+        const int lines = opts.value(QStringLiteral("lines"), salesList ? QStringLiteral("45")
+                                                                         : QStringLiteral("3"))
+                              .toInt();
+        InvoicePrintInput input =
+            SampleInvoice::make(layout ? PrintLayout::cipherLength(*layout) : 108, lines);
+        input.backgroundPicturePath = opts.value(QStringLiteral("background"));
+        if (salesList) {
+            SalesList::printToPdf(input, folder, pdf);
+        } else {
+            DefaultLayouts::ensure(folder);
+            InvoicePrintEntry::printToPdf(*layout, input, folder, pdf);
+        }
         out << QStringLiteral("已输出：%1\n").arg(pdf);
         return 0;
     }
@@ -171,8 +176,14 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     if (search) {
         const QList<qint64> cids =
             InvoiceBatchPrint::cidsOfSearch(db->connection(), opts.value("search"));
+        if (cids.isEmpty()) {
+            out << BatchPrint::NothingToPrint << '\n';
+            return 1;
+        }
         BatchPrint::toPdf(
-            PrintLayout::path(*layout, folder), int(cids.size()),
+            salesList ? BatchPrint::salesList(folder)
+                      : BatchPrint::invoiceLayout(PrintLayout::path(*layout, folder)),
+            int(cids.size()),
             [&](int i) { return InvoicePrintSource::fromDatabase(db->connection(), cids.at(i)); },
             pdf);
         out << QStringLiteral("已输出：%1（%2 张发票）\n").arg(pdf).arg(cids.size());
@@ -280,9 +291,9 @@ QString usage() {
         "                            按版式把发票输出为 PDF\n"
         "  print --layout xsqd (--invoice 号码 | --cid 编号) --pdf 文件\n"
         "                            打印发票的销售货物或者提供应税劳务清单（全部货物行）\n"
-        "  print --layout 版式 --search 文字 --pdf 文件\n"
-        "                            把查询到的全部发票按版式输出到一个 PDF\n"
-        "  print --layout 版式 --sample --pdf 文件\n"
+        "  print --layout 版式|xsqd --search 文字 --pdf 文件\n"
+        "                            把查询到的全部发票按版式（或其清单）输出到一个 PDF\n"
+        "  print --layout 版式 --sample [--lines 行数] [--background 图片] --pdf 文件\n"
         "                            用一张示例发票试印版式（不需要数据库）\n"
         "  passwd 用户               从标准输入读入新密码并保存其散列值\n"
         "  copy-to-server 地址       把数据文件夹的 kolu.mdb 全部复制到空的服务器数据库，"

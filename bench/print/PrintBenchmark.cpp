@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
 
     // The batch print of the register: the layout read once, 1,000 invoices into one PDF.
     timer.restart();
-    BatchPrint::toPdf(PrintLayout::path(PrintLayout::Overlay108, folder), 1000,
-                      [](int i) { return sampleInvoice(i + 1); },
-                      folder + QStringLiteral("/batch.pdf"));
+    BatchPrint::toPdf(
+        BatchPrint::invoiceLayout(PrintLayout::path(PrintLayout::Overlay108, folder)), 1000,
+        [](int i) { return sampleInvoice(i + 1); }, folder + QStringLiteral("/batch.pdf"));
     const qint64 batchMs = timer.elapsed();
 
     std::printf("one invoice to PDF:        %lld ms\n", static_cast<long long>(oneMs));

@@ -1,5 +1,7 @@
 #include "BatchPrintDialog.h"
 
+#include "SalesList.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -28,10 +30,14 @@ BatchPrintDialog::BatchPrintDialog(int listCount, QWidget* parent) : QDialog(par
 
     layout_ = new QComboBox(this);
     layout_->setObjectName(QStringLiteral("layoutBox"));
-    layout_->addItem(QStringLiteral("发票套打 (108)"), PrintLayout::Overlay108);
-    layout_->addItem(QStringLiteral("A4打印 (108)"), PrintLayout::A4_108);
-    layout_->addItem(QStringLiteral("发票套打 (84)"), PrintLayout::Overlay84);
-    layout_->addItem(QStringLiteral("A4打印 (84)"), PrintLayout::A4_84);
+    layout_->addItem(QStringLiteral("发票套打 (108)"),
+                     PrintLayout::shortName(PrintLayout::Overlay108));
+    layout_->addItem(QStringLiteral("A4打印 (108)"), PrintLayout::shortName(PrintLayout::A4_108));
+    layout_->addItem(QStringLiteral("发票套打 (84)"),
+                     PrintLayout::shortName(PrintLayout::Overlay84));
+    layout_->addItem(QStringLiteral("A4打印 (84)"), PrintLayout::shortName(PrintLayout::A4_84));
+    layout_->addItem(QStringLiteral("销售货物或者提供应税劳务清单"),
+                     QLatin1String(SalesList::ShortName));
     form->addRow(QStringLiteral("版式："), layout_);
 
     list_ = new QRadioButton(QStringLiteral("当前列表中的发票（%1 张）").arg(listCount), this);
@@ -78,8 +84,8 @@ BatchPrintDialog::BatchPrintDialog(int listCount, QWidget* parent) : QDialog(par
     form->addRow(buttons);
 }
 
-PrintLayout::Id BatchPrintDialog::layout() const {
-    return PrintLayout::Id(layout_->currentData().toInt());
+QString BatchPrintDialog::layoutName() const {
+    return layout_->currentData().toString();
 }
 
 bool BatchPrintDialog::byDate() const {

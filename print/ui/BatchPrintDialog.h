@@ -9,14 +9,15 @@ class QComboBox;
 class QDateEdit;
 class QRadioButton;
 
-// What a batch print covers and where it goes: one of the four layouts, the invoices of the
-// register's current list or of a date range, the printer or one PDF file.
+// What a batch print covers and where it goes: one of the four layouts or the sales list, the
+// invoices of the register's current list or of a date range, the printer or one PDF file.
 class BatchPrintDialog : public QDialog {
     Q_OBJECT
 public:
     BatchPrintDialog(int listCount, QWidget* parent = nullptr);
 
-    PrintLayout::Id layout() const;
+    // The chosen layout's short name: p108, pa4108, p84, pa484, or xsqd for the sales list.
+    QString layoutName() const;
     bool byDate() const;
     QDate from() const;
     QDate to() const;

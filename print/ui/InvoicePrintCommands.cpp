@@ -82,10 +82,7 @@ QString InvoicePrintCommands::exportName(const QString& invoiceNumber, const QSt
 
 void InvoicePrintCommands::printSalesList() {
     const InvoicePrintInput input = input_();
-    SalesList::ensure(dataFolder_);
-    ReportLayout layout;
-    layout.LoadFromFile(SalesList::path(dataFolder_));
-    ReportPreview preview(layout, PrinterOffsets(offsetsDb_), parentWidget_,
+    ReportPreview preview(SalesList::load(dataFolder_), PrinterOffsets(offsetsDb_), parentWidget_,
                           SalesList::data(input));
     preview.setSuggestedFileName(
         exportName(input.header.invoiceNumber, QLatin1String(SalesList::ShortName)));
@@ -93,9 +90,7 @@ void InvoicePrintCommands::printSalesList() {
 }
 
 void InvoicePrintCommands::adjustSalesList() {
-    SalesList::ensure(dataFolder_);
-    ReportLayout layout;
-    layout.LoadFromFile(SalesList::path(dataFolder_));
+    ReportLayout layout = SalesList::load(dataFolder_);
     openDesigner_(parentWidget_, layout);
 }
 
@@ -133,19 +128,27 @@ InvoicePrintCommands::batchInput(const QList<qint64>& cids) const {
     return [this, cids](int index) { return batch_.invoice(cids.at(index)); };
 }
 
-int InvoicePrintCommands::printBatchToPdf(PrintLayout::Id layout, const QList<qint64>& cids,
-                                          const QString& pdf) {
-    BatchProgress progress(parentWidget_, int(cids.size()));
-    return BatchPrint::toPdf(layoutPath(layout), int(cids.size()), batchInput(cids), pdf,
-                             progress.callback());
+BatchPrint::Render InvoicePrintCommands::batchRender(const QString& layoutName) const {
+    if (layoutName == QLatin1String(SalesList::ShortName))
+        return BatchPrint::salesList(dataFolder_);
+    const std::optional<PrintLayout::Id> layout = PrintLayout::fromShortName(layoutName);
+    return BatchPrint::invoiceLayout(layoutPath(layout.value_or(PrintLayout::Overlay108)));
 }
 
-int InvoicePrintCommands::printBatchOn(PrintLayout::Id layout, const QList<qint64>& cids,
+int InvoicePrintCommands::printBatchToPdf(const QString& layoutName, const QList<qint64>& cids,
+                                          const QString& pdf) {
+    const BatchPrint::Render render = batchRender(layoutName);
+    BatchProgress progress(parentWidget_, int(cids.size()));
+    return BatchPrint::toPdf(render, int(cids.size()), batchInput(cids), pdf, progress.callback());
+}
+
+int InvoicePrintCommands::printBatchOn(const QString& layoutName, const QList<qint64>& cids,
                                        QPrinter& printer) {
+    const BatchPrint::Render render = batchRender(layoutName);
     BatchProgress progress(parentWidget_, int(cids.size()));
     PrinterOutput job(printer, PrinterOffsets(offsetsDb_).offsetFor(printer.printerName()));
     const int printed = BatchPrint::run(
-        layoutPath(layout), int(cids.size()), batchInput(cids),
+        render, int(cids.size()), batchInput(cids),
         [&](const QList<RenderedPage>& pages) { job.addPages(pages); }, progress.callback());
     if (printed < cids.size())
         job.abort();
@@ -165,20 +168,19 @@ void InvoicePrintCommands::printBatch() {
         QMessageBox::information(parentWidget_, QStringLiteral("信息"), text);
     };
     if (cids.isEmpty())
-        return tell(QStringLiteral("没有要打印的发票。"));
+        return tell(BatchPrint::NothingToPrint);
     int printed = 0;
     if (dialog.toPdf()) {
         const QString proposed =
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(
-                    QStringLiteral("发票批量-%1.pdf").arg(PrintLayout::shortName(dialog.layout())));
+                .filePath(QStringLiteral("发票批量-%1.pdf").arg(dialog.layoutName()));
         QString pdf = QFileDialog::getSaveFileName(parentWidget_, QStringLiteral("输出 PDF"),
                                                    proposed, QStringLiteral("PDF 文件 (*.pdf)"));
         if (pdf.isEmpty())
             return;
         if (QFileInfo(pdf).suffix().isEmpty())
             pdf += QStringLiteral(".pdf");
-        printed = printBatchToPdf(dialog.layout(), cids, pdf);
+        printed = printBatchToPdf(dialog.layoutName(), cids, pdf);
         if (printed == cids.size())
             return tell(QStringLiteral("已把 %1 张发票输出到“%2”。")
                             .arg(printed)
@@ -189,7 +191,7 @@ void InvoicePrintCommands::printBatch() {
     QPrintDialog choose(&printer, parentWidget_);
     if (choose.exec() != QDialog::Accepted)
         return;
-    printed = printBatchOn(dialog.layout(), cids, printer);
+    printed = printBatchOn(dialog.layoutName(), cids, printer);
     tell(printed == cids.size()
              ? QStringLiteral("已打印 %1 张发票。").arg(printed)
              : QStringLiteral("已取消：打印任务已撤销（共 %1 张发票，已处理 %2 张）。")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchPrint.h"
 #include "InvoicePrintInput.h"
 #include "PrintLayout.h"
 #include "PrintStaging.h"
@@ -50,9 +51,10 @@ public:
     // Asks for layout, invoices and output, then prints them as one job with a progress dialog
     // that can stop it. Reports how many were printed.
     void printBatch();
-    // The batch steps after the questions; return how many invoices were printed.
-    int printBatchToPdf(PrintLayout::Id layout, const QList<qint64>& cids, const QString& pdf);
-    int printBatchOn(PrintLayout::Id layout, const QList<qint64>& cids, QPrinter& printer);
+    // The batch steps after the questions, in the layout of that short name (p108 ... or xsqd,
+    // the sales list); return how many invoices were printed.
+    int printBatchToPdf(const QString& layoutName, const QList<qint64>& cids, const QString& pdf);
+    int printBatchOn(const QString& layoutName, const QList<qint64>& cids, QPrinter& printer);
 
     void setPreviewOpener(PreviewOpener opener) { openPreview_ = std::move(opener); }
     void setDesignerOpener(DesignerOpener opener) { openDesigner_ = std::move(opener); }
@@ -69,6 +71,7 @@ signals:
 private:
     ReportLayout prepare(PrintLayout::Id layout);
     std::function<InvoicePrintInput(int index)> batchInput(const QList<qint64>& cids) const;
+    BatchPrint::Render batchRender(const QString& layoutName) const;
 
     QWidget* parentWidget_;
     QString dataFolder_;
