@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <algorithm>
 
 namespace {
 
@@ -102,23 +104,40 @@ QRectF pxRect(double left, double top, double right, double bottom) {
                   (bottom - top) * PxPerMm);
 }
 
-// A neutral outline of an invoice's boxes behind the overlay fields: no text, no emblem.
-QByteArray overlayOutline(double widthMm, double heightMm) {
-    QImage image = blankImage(widthMm, heightMm);
+const QColor OutlineColor(150, 110, 80);
+constexpr double OutlinePenMm = 0.3;
+
+// A neutral outline of an invoice's boxes behind the overlay fields: no text, no emblem. The
+// picture covers the paper; the frame's lines are placed from the margin corner `corner`.
+QByteArray overlayOutline(QSizeF paperMm, QPointF corner) {
+    QImage image = blankImage(paperMm.width(), paperMm.height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(150, 110, 80), 0.3 * PxPerMm));
+    p.setPen(QPen(OutlineColor, OutlinePenMm * PxPerMm));
     for (const QLineF& line : DefaultLayouts::overlayFrame())
-        p.drawLine(QLineF(line.p1() * PxPerMm, line.p2() * PxPerMm));
+        p.drawLine(QLineF((line.p1() + corner) * PxPerMm, (line.p2() + corner) * PxPerMm));
     return pngOf(image);
 }
 
-QByteArray pageOutline(double widthMm, double heightMm) {
-    QImage image = blankImage(widthMm, heightMm);
+// A frame on the paper round the A4 form's boxes, its line on their outer edges.
+QByteArray formFrame(QSizeF paperMm, const QRectF& formMm) {
+    QImage image = blankImage(paperMm.width(), paperMm.height());
     QPainter p(&image);
-    p.setPen(QPen(QColor(150, 110, 80), 0.3 * PxPerMm));
-    p.drawRect(pxRect(1, 1, widthMm - 1, heightMm - 1));
+    p.setPen(QPen(OutlineColor, OutlinePenMm * PxPerMm));
+    const double half = OutlinePenMm / 2;
+    p.drawRect(pxRect(formMm.left() + half, formMm.top() + half, formMm.right() - half,
+                      formMm.bottom() - half));
     return pngOf(image);
+}
+
+// The picture object `ptc`, hidden, covering the paper of `page`: a scan of the paper form set
+// as background lines up with the fields.
+ReportObject backgroundOnPaper(const ReportPage& page, const QByteArray& png) {
+    ReportObject ptc =
+        picture(QStringLiteral("ptc"), -page.marginLeft / 10.0, -page.marginTop / 10.0,
+                page.paperWidth / 10.0, page.paperHeight / 10.0, png);
+    ptc.visible = false;
+    return ptc;
 }
 
 // The circled cross that stands before the amount in capitals.
@@ -193,9 +212,7 @@ ReportLayout DefaultLayouts::overlay(int cipherLength) {
     page.marginTop = page.marginRight = page.marginBottom = 0;
     QList<ReportObject>& o = page.objects;
 
-    ReportObject ptc = picture(QStringLiteral("ptc"), 0, 0, 252, 140, overlayOutline(252, 140));
-    ptc.visible = false;
-    o << ptc;
+    o << backgroundOnPaper(page, overlayOutline(page.paperSizeMm(), QPointF(-12, 0)));
     o << field(QStringLiteral("fpno"), 165, 13, 31, 5) << field(QStringLiteral("m8"), 40, 17, 42, 5)
       << field(QStringLiteral("m6"), 199, 16.8, 28, 4)
       << field(QStringLiteral("m7"), 199, 20.8, 28, 4)
@@ -228,7 +245,7 @@ ReportLayout DefaultLayouts::overlay(int cipherLength) {
                           {"SE", 190, 26, HAlign::Right}});
     o << field(QStringLiteral("JEHJ"), 155, 93.3, 21, 4)
       << field(QStringLiteral("SEHJ"), 195, 93.3, 21, 4)
-      << field(QStringLiteral("DXJE"), 77, 99.3, 83, 5.5);
+      << field(QStringLiteral("DXJE"), 77, 99.3, 83, 6);
     ReportObject xxje = field(QStringLiteral("XXJE"), 180, 99.7, 34, 5);
     xxje.displayFormat = QStringLiteral("%2.2n");
     o << xxje;
@@ -280,9 +297,9 @@ ReportLayout DefaultLayouts::a4(int cipherLength) {
     page.name = QStringLiteral("发票");
     page.marginLeft = page.marginTop = page.marginRight = page.marginBottom = mm(10);
     QList<ReportObject>& o = page.objects;
-    ReportObject ptc = picture(QStringLiteral("ptc"), 0, 0, 190, 277, pageOutline(190, 277));
-    ptc.visible = false;
-    o << ptc;
+    // The form runs from the title down to the signatures, 190 mm wide; no text touches its
+    // edges.
+    o << backgroundOnPaper(page, formFrame(page.paperSizeMm(), QRectF(10, 10, 190, 165)));
 
     ReportObject title = label(QStringLiteral("Title"), QStringLiteral("增值税专用发票"), 55, 2, 80,
                                9, HAlign::Center);
@@ -291,15 +308,15 @@ ReportLayout DefaultLayouts::a4(int cipherLength) {
     o << title << rule(QStringLiteral("TitleRule1"), 70, 11.5, 50, 0)
       << rule(QStringLiteral("TitleRule2"), 70, 12.3, 50, 0);
     addCaptioned(o, QStringLiteral("LabelInvoiceCode"), QStringLiteral("发票代码："),
-                 QStringLiteral("m6"), 136, 9, 19, 35, 5);
+                 QStringLiteral("m6"), 136, 9, 19, 34, 5);
     addCaptioned(o, QStringLiteral("LabelNo"), QStringLiteral("发票号码："), QStringLiteral("fpno"),
-                 136, 15, 19, 35, 5);
+                 136, 15, 19, 34, 5);
     addCaptioned(o, QStringLiteral("LabelDate"), QStringLiteral("开票日期："),
-                 QStringLiteral("kprq"), 136, 21, 19, 35, 5);
+                 QStringLiteral("kprq"), 136, 21, 19, 34, 5);
     addCaptioned(o, QStringLiteral("LabelMachineCode"), QStringLiteral("机打代码："),
-                 QStringLiteral("m8"), 0, 15, 19, 90, 5);
+                 QStringLiteral("m8"), 2, 15, 19, 90, 5);
     addCaptioned(o, QStringLiteral("LabelCheck"), QStringLiteral("校 验 码："),
-                 QStringLiteral("jym"), 0, 21, 19, 90, 5);
+                 QStringLiteral("jym"), 2, 21, 19, 90, 5);
     // The editor shows the invoice number again in cipher line 7; printed once is enough.
     ReportObject m7 = field(QStringLiteral("m7"), 155, 3, 35, 5);
     m7.visible = false;
@@ -384,12 +401,12 @@ ReportLayout DefaultLayouts::a4(int cipherLength) {
         o << field(QStringLiteral("BZ%1").arg(i + 1), 120, 128 + 6 * i, 69, 6);
 
     addCaptioned(o, QStringLiteral("LabelPayee"), QStringLiteral("收款人："), QStringLiteral("SKR"),
-                 0, 157, 15, 30, 6);
+                 2, 157, 15, 30, 6);
     addCaptioned(o, QStringLiteral("LabelReviewer"), QStringLiteral("复核："), QStringLiteral("FH"),
                  50, 157, 11, 30, 6);
     addCaptioned(o, QStringLiteral("LabelDrawer"), QStringLiteral("开票人："),
                  QStringLiteral("KPR"), 96, 157, 15, 30, 6);
-    o << label(QStringLiteral("LabelSellerSeal"), QStringLiteral("销售方：（章）"), 150, 157, 40,
+    o << label(QStringLiteral("LabelSellerSeal"), QStringLiteral("销售方：（章）"), 150, 157, 38,
                6);
     ReportLayout layout;
     layout.pages = {page};
@@ -399,6 +416,62 @@ ReportLayout DefaultLayouts::a4(int cipherLength) {
 ReportLayout DefaultLayouts::make(PrintLayout::Id id) {
     const int cipher = PrintLayout::cipherLength(id);
     return PrintLayout::isOverlay(id) ? overlay(cipher) : a4(cipher);
+}
+
+namespace {
+
+// Page (paper and margins) and `ptc` box of the earlier delivered layouts, in tenths of a mm.
+struct OldBackground {
+    int paperWidth, paperHeight, marginLeft, marginTop;
+    QRect box;
+};
+const OldBackground OldBackgrounds[] = {{2400, 1400, -120, 0, QRect(0, 0, 2520, 1400)},
+                                        {2100, 2970, 100, 100, QRect(0, 0, 1900, 2770)}};
+
+bool isOldBackground(const ReportPage& page, const ReportObject& o) {
+    const QRect box(o.left, o.top, o.width, o.height);
+    return std::any_of(
+        std::begin(OldBackgrounds), std::end(OldBackgrounds), [&](const OldBackground& old) {
+            return page.paperWidth == old.paperWidth && page.paperHeight == old.paperHeight &&
+                   page.marginLeft == old.marginLeft && page.marginTop == old.marginTop &&
+                   box == old.box;
+        });
+}
+
+// The picture that showed stretched over `from` redrawn over `to` (both from the margin corner),
+// at its own resolution, so what it shows stays where it was; what lay outside `to` is cut off.
+QByteArray redrawnOver(const QByteArray& data, const QRect& from, const QRect& to) {
+    const QImage old = QImage::fromData(data);
+    if (old.isNull() || from.isEmpty())
+        return data;
+    const double sx = old.width() / double(from.width());
+    const double sy = old.height() / double(from.height());
+    QImage image(qRound(to.width() * sx), qRound(to.height() * sy), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.drawImage(
+        QRectF((from.x() - to.x()) * sx, (from.y() - to.y()) * sy, old.width(), old.height()), old);
+    p.end();
+    return pngOf(image);
+}
+
+} // namespace
+
+void DefaultLayouts::putOldBackgroundOnPaper(ReportLayout& layout) {
+    for (ReportPage& page : layout.pages)
+        for (ReportObject& o : page.objects) {
+            if (o.kind != ReportObject::Kind::Picture || o.keepAspect ||
+                o.name.compare(QLatin1String(InvoiceFieldMap::PictureField), Qt::CaseInsensitive) !=
+                    0 ||
+                !isOldBackground(page, o))
+                continue;
+            const QRect paper(-page.marginLeft, -page.marginTop, page.paperWidth, page.paperHeight);
+            o.imageData = redrawnOver(o.imageData, QRect(o.left, o.top, o.width, o.height), paper);
+            o.left = paper.left();
+            o.top = paper.top();
+            o.width = paper.width();
+            o.height = paper.height();
+        }
 }
 
 QStringList DefaultLayouts::ensure(const QString& folder) {

@@ -33,14 +33,42 @@ QString fixedText(const DecimalDigits& exact, int decimals, bool grouped) {
 
 } // namespace
 
-QString DisplayFormat::apply(const QString& format, const QString& text) {
+namespace {
+
+struct Shape {
+    int decimals = 2;
+    bool grouped = false;
+};
+
+std::optional<Shape> shapeOf(const QString& format) {
     static const QRegularExpression shape(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([nf])$"));
     const QRegularExpressionMatch m = shape.match(format.trimmed());
     if (!m.hasMatch())
+        return std::nullopt;
+    return Shape{m.captured(2).isEmpty() ? 2 : qMin(m.captured(2).toInt(), 18),
+                 m.captured(3) == QLatin1String("n")};
+}
+
+} // namespace
+
+QString DisplayFormat::apply(const QString& format, const QString& text) {
+    const std::optional<Shape> shape = shapeOf(format);
+    if (!shape)
         return text;
     const std::optional<DecimalDigits> value = DecimalDigits::fromText(text);
     if (!value)
         return text;
-    const int decimals = m.captured(2).isEmpty() ? 2 : qMin(m.captured(2).toInt(), 18);
-    return fixedText(*value, decimals, m.captured(3) == QLatin1String("n"));
+    return fixedText(*value, shape->decimals, shape->grouped);
+}
+
+bool DisplayFormat::appliesTo(const QString& format, const QString& text) {
+    return shapeOf(format) && DecimalDigits::fromText(text);
+}
+
+QString DisplayFormat::spreadsheetFormat(const QString& format) {
+    const std::optional<Shape> shape = shapeOf(format);
+    if (!shape)
+        return QString();
+    const QString whole = shape->grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    return shape->decimals > 0 ? whole + u'.' + QString(shape->decimals, u'0') : whole;
 }

@@ -9,4 +9,8 @@
 class DisplayFormat {
 public:
     static QString apply(const QString& format, const QString& text);
+    // Whether apply() shows `text` as a number.
+    static bool appliesTo(const QString& format, const QString& text);
+    // The same format for a spreadsheet cell ("#,##0.00", "0.00"); empty for no number format.
+    static QString spreadsheetFormat(const QString& format);
 };

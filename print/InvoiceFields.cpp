@@ -57,7 +57,8 @@ void ApplyBackgroundPicture(ReportLayout& layout, const BackgroundPicture& pictu
     ReportObject* ptc = layout.FindObject(QLatin1String(InvoiceFieldMap::PictureField));
     if (!ptc || ptc->kind != ReportObject::Kind::Picture)
         return;
-    if (!picture.path.isEmpty())
-        ptc->imageData = readPicture(picture.path);
+    // Only a print that shows the background needs its file.
+    if (picture.visible && !picture.path.isEmpty())
+        ptc->shownImageData = readPicture(picture.path);
     ptc->visible = picture.visible;
 }

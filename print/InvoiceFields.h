@@ -17,9 +17,11 @@ bool SetFieldText(ReportLayout& layout, const QString& name, const QString& text
 // Writes the fields in the given order by SetFieldText.
 void FillInvoiceFields(ReportLayout& layout, const QList<FieldText>& fields);
 
-// Loads the picture file into `ptc` when a path is set (replacing the layout's picture) and shows
-// or hides `ptc`. Throws DbError naming the file when it cannot be opened or read, when its
-// extension is not a picture format (.bmp, .jpg, .jpeg, .ico, .png) or when it is a metafile.
+// Shows or hides `ptc`; shown with a path set, it shows the picture file in place of the
+// layout's own picture, for this print only (a designer's save keeps the layout's picture). The
+// file is read only when the picture is shown. Throws DbError naming the file when it cannot be
+// opened or read, when its extension is not a picture format (.bmp, .jpg, .jpeg, .ico, .png) or
+// when it is a metafile.
 void ApplyBackgroundPicture(ReportLayout& layout, const BackgroundPicture& picture);
 
 // The lines SetFieldText makes of a text.

@@ -1,15 +1,22 @@
 #include "InvoicePrintEntry.h"
 
+#include "DefaultLayouts.h"
 #include "InvoiceFieldMap.h"
 #include "InvoiceFields.h"
 #include "PdfOutput.h"
 #include "ReportRenderer.h"
 
+ReportLayout InvoicePrintEntry::load(const QString& layoutPath) {
+    ReportLayout layout;
+    layout.LoadFromFile(layoutPath);
+    DefaultLayouts::putOldBackgroundOnPaper(layout);
+    return layout;
+}
+
 ReportLayout InvoicePrintEntry::prepare(const QString& layoutPath, const InvoicePrintInput& input,
                                         PrintStaging& staging) {
     staging.FillPrintStaging(input.lines, input.totals);
-    ReportLayout layout;
-    layout.LoadFromFile(layoutPath);
+    ReportLayout layout = load(layoutPath);
     FillInvoiceFields(layout, InvoiceFieldMap::fieldTexts(input.header, staging));
     ApplyBackgroundPicture(layout, {input.backgroundPicturePath, input.printBackground});
     return layout;

@@ -16,6 +16,10 @@
 // filled, so the staging window shows the same state as the failed command left.
 class InvoicePrintEntry {
 public:
+    // An invoice layout file as the print steps use it: a background picture still placed as
+    // earlier delivered overlays had it (reaching 12 mm left of the paper) is put on the paper.
+    static ReportLayout load(const QString& layoutPath);
+
     static ReportLayout prepare(const QString& layoutPath, const InvoicePrintInput& input,
                                 PrintStaging& staging);
 

@@ -26,6 +26,9 @@ struct RenderedText {
     bool wrapAnywhere = false; // shrunk text wrapped between any two characters
     bool overflows = false;    // the text does not fit its box even after shrinking
     int frameSides = 0;        // ReportObject::FrameSide flags
+    // The display format a number was shown in ("%2.2n"); empty for other texts. Exports write
+    // such a text as a number in that format.
+    QString numberFormat;
     double penWidthPt = 1.0;
     QColor penColor = Qt::black;
 };

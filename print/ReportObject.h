@@ -54,6 +54,9 @@ public:
 
     // Picture: the file's bytes as loaded (any format Qt reads), kept as they are.
     QByteArray imageData;
+    // A picture put in for one print only (the background file the settings name): shown
+    // instead of imageData and never saved, so the layout's picture stays its own.
+    QByteArray shownImageData;
     bool keepAspect = false; // false: stretched over the object's box
 
     // Frame of a text, the line itself, the outline of a rectangle.

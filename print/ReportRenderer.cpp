@@ -4,6 +4,7 @@
 #include "DisplayFormat.h"
 #include "ReportExpression.h"
 #include "TextFit.h"
+#include "TextLayout.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ int alignmentOf(const ReportObject& o) {
 }
 
 void applyFit(RenderedText& t, bool shrink) {
-    QFont font(t.fontFamily);
-    font.setPointSizeF(t.fontSizePt);
-    font.setBold(t.bold);
-    font.setItalic(t.italic);
-    const TextFit fit = TextFitter::fit(t.text, font, t.rectMm.size(), t.wordWrap, shrink);
+    const TextFit fit =
+        TextFitter::fit(t.text, TextLayout::fontOf(t), t.rectMm.size(), t.wordWrap, shrink);
     t.fontSizePt = fit.fontSizePt;
     t.wrapAnywhere = fit.wrapAnywhere;
     t.overflows = !fit.fits;
@@ -58,6 +56,8 @@ RenderedText textItem(const ReportObject& o, QPointF origin, const ExpressionSco
     t.rectMm = boxMm(o, origin);
     const QString text = scope ? ReportExpression::expand(o.text(), *scope) : o.text();
     t.text = DisplayFormat::apply(o.displayFormat, text);
+    if (DisplayFormat::appliesTo(o.displayFormat, text))
+        t.numberFormat = o.displayFormat;
     t.fontFamily = o.fontFamily;
     t.fontSizePt = o.fontSizePt;
     t.bold = o.bold;
@@ -93,7 +93,8 @@ void appendObject(RenderedPage& out, const ReportObject& o, QPointF origin,
         }
         break;
     case ReportObject::Kind::Picture: {
-        const QImage image = QImage::fromData(o.imageData);
+        const QImage image =
+            QImage::fromData(o.shownImageData.isEmpty() ? o.imageData : o.shownImageData);
         if (!image.isNull())
             out.items.append(RenderedImage{boxMm(o, origin), image, o.keepAspect});
         break;

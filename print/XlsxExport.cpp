@@ -1,10 +1,13 @@
 #include "XlsxExport.h"
 
 #include "DbError.h"
+#include "DisplayFormat.h"
 #include "SafeOutputFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -57,6 +60,59 @@ double columnWidthChars(double mm) {
 
 double rowHeightPt(double mm) {
     return mm * 72 / 25.4;
+}
+
+// What goes into a text's cell: numbers shown in a number format as numbers in that format, a
+// text that is a date alone as a date, so the sheet sums and sorts; anything else as text.
+struct Cell {
+    enum class Kind { Text, Number, Date } kind = Kind::Text;
+    QByteArray text;
+    double number = 0;
+    QDate date;
+    QString numberFormat; // the spreadsheet's format for numbers and dates
+
+    void write(lxw_worksheet* sheet, int row, int column, lxw_format* format) const {
+        switch (kind) {
+        case Kind::Number:
+            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, format);
+            break;
+        case Kind::Date: {
+            lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+            worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &when, format);
+            break;
+        }
+        case Kind::Text:
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.constData(),
+                                   format);
+            break;
+        }
+    }
+};
+
+// 2024-03-15, 2024/3/15, 2024.3.15 or 2024年3月15日.
+QDate dateOf(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral(
+        R"(^\s*(\d{4})\s*(?:-|/|\.|年)\s*(\d{1,2})\s*(?:-|/|\.|月)\s*(\d{1,2})\s*日?\s*$)"));
+    const QRegularExpressionMatch m = shape.match(text);
+    return m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                        : QDate();
+}
+
+Cell cellOf(const RenderedText& t) {
+    Cell cell;
+    cell.text = t.text.toUtf8();
+    bool isNumber = false;
+    if (!t.numberFormat.isEmpty())
+        cell.number = QString(t.text).remove(u',').toDouble(&isNumber);
+    if (isNumber) {
+        cell.kind = Cell::Kind::Number;
+        cell.numberFormat = DisplayFormat::spreadsheetFormat(t.numberFormat);
+    } else if (const QDate date = dateOf(t.text); date.isValid()) {
+        cell.kind = Cell::Kind::Date;
+        cell.date = date;
+        cell.numberFormat = QStringLiteral("yyyy-mm-dd");
+    }
+    return cell;
 }
 
 class Workbook {
@@ -127,25 +183,23 @@ private:
         const int c1 = indexOf(columns_, tenths(t.rectMm.left()));
         const int r2 = std::max(r1, firstRow + indexOf(rows, tenths(t.rectMm.bottom())) - 1);
         const int c2 = std::max(c1, indexOf(columns_, tenths(t.rectMm.right())) - 1);
-        const QByteArray text = t.text.toUtf8();
-        lxw_format* format = formatOf(t);
+        const Cell cell = cellOf(t);
+        lxw_format* format = formatOf(t, cell.numberFormat);
         bool free = true;
         for (int r = r1; r <= r2 && free; ++r)
             for (int c = c1; c <= c2 && free; ++c)
                 free = !used.count({r, c});
-        if (!free) // overlapping texts: the later one goes into its first cell only
-            worksheet_write_string(sheet_, r1, c1, text.constData(), format);
-        else if (r1 == r2 && c1 == c2)
-            worksheet_write_string(sheet_, r1, c1, text.constData(), format);
-        else
-            worksheet_merge_range(sheet_, r1, c1, r2, c2, text.constData(), format);
+        // Overlapping texts: the later one goes into its first cell only.
+        if (free && (r1 != r2 || c1 != c2))
+            worksheet_merge_range(sheet_, r1, c1, r2, c2, "", format);
+        cell.write(sheet_, r1, c1, format);
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c)
                 used.insert({r, c});
     }
 
-    lxw_format* formatOf(const RenderedText& t) {
-        const QString key = QStringLiteral("%1|%2|%3%4%5|%6|%7|%8")
+    lxw_format* formatOf(const RenderedText& t, const QString& numberFormat) {
+        const QString key = QStringLiteral("%1|%2|%3%4%5|%6|%7|%8|%9")
                                 .arg(t.fontFamily)
                                 .arg(t.fontSizePt)
                                 .arg(t.bold)
@@ -153,7 +207,8 @@ private:
                                 .arg(t.underline)
                                 .arg(t.color.rgb())
                                 .arg(t.alignment)
-                                .arg(t.wordWrap);
+                                .arg(t.wordWrap)
+                                .arg(numberFormat);
         auto it = formats_.find(key);
         if (it != formats_.end())
             return it->second;
@@ -175,6 +230,8 @@ private:
                                                               : LXW_ALIGN_VERTICAL_CENTER);
         if (t.wordWrap || t.text.contains(u'\n'))
             format_set_text_wrap(f);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         formats_.emplace(key, f);
         return f;
     }

@@ -63,10 +63,14 @@ ReportLayout CollectionTemplates::make(CollectionReport::Kind kind) {
     }
     page.objects << invoiceHead << amountHead;
 
-    page.objects << text(QStringLiteral("Hcom"), 0, 330, AmountLeft, 65,
-                         QStringLiteral("[%1.hcom]").arg(CollectionReport::DataSetName))
-                 << amount(QStringLiteral("Tje"), 330, 65,
-                           QStringLiteral("[%1.tje]").arg(CollectionReport::DataSetName));
+    // A long buyer name or amount is drawn smaller, then wrapped inside its row, never cut.
+    ReportObject invoice = text(QStringLiteral("Hcom"), 0, 330, AmountLeft, 65,
+                                QStringLiteral("[%1.hcom]").arg(CollectionReport::DataSetName));
+    ReportObject invoiceAmount =
+        amount(QStringLiteral("Tje"), 330, 65,
+               QStringLiteral("[%1.tje]").arg(CollectionReport::DataSetName));
+    invoice.shrinkToFit = invoiceAmount.shrinkToFit = true;
+    page.objects << invoice << invoiceAmount;
 
     ReportObject count =
         text(QStringLiteral("RowCount"), 0, 405, AmountLeft, 70,

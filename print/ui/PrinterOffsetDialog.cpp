@@ -2,6 +2,7 @@
 
 #include "CalibrationPage.h"
 #include "PrinterOutput.h"
+#include "ReportPreview.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -51,13 +52,18 @@ PrinterOffsetDialog::PrinterOffsetDialog(PrinterOffsets offsets, const QString& 
 
     auto* hint =
         new QLabel(QStringLiteral("该打印机上的每次打印都按此偏移移动（负数向左、向上）。\n"
-                                  "打印校准页，量出其网格与发票纸上位置的差，再填入上面。"),
+                                  "打印校准页，量出其网格与发票纸上位置的差，再填入上面。\n"
+                                  "校准页也可先预览，或从预览中存为 PDF 文件。"),
                    this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* calibrate =
         buttons->addButton(QStringLiteral("打印校准页(&T)"), QDialogButtonBox::ActionRole);
     calibrate->setObjectName(QStringLiteral("calibrateButton"));
     connect(calibrate, &QPushButton::clicked, this, &PrinterOffsetDialog::printCalibrationPage);
+    QPushButton* preview =
+        buttons->addButton(QStringLiteral("预览校准页(&V)"), QDialogButtonBox::ActionRole);
+    preview->setObjectName(QStringLiteral("previewCalibrationButton"));
+    connect(preview, &QPushButton::clicked, this, &PrinterOffsetDialog::previewCalibrationPage);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(printerBox_, &QComboBox::currentTextChanged, this, &PrinterOffsetDialog::loadOffset);
@@ -89,6 +95,13 @@ void PrinterOffsetDialog::loadOffset() {
 void PrinterOffsetDialog::accept() {
     offsets_.setOffset(printerName(), offsetMm());
     QDialog::accept();
+}
+
+void PrinterOffsetDialog::previewCalibrationPage() {
+    ReportPreview preview(QList<RenderedPage>{CalibrationPage::make(paperMm_)}, offsets_, this);
+    preview.setWindowTitle(QStringLiteral("校准页预览"));
+    preview.setSuggestedFileName(QStringLiteral("校准页"));
+    preview.exec();
 }
 
 void PrinterOffsetDialog::printCalibrationPage() {

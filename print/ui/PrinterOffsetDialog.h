@@ -9,7 +9,8 @@ class QComboBox;
 class QDoubleSpinBox;
 
 // Sets the offset of one printer: pick the printer, type how far (mm) every print on it is to
-// move right and down, and print the calibration grid with that offset to check it. OK stores
+// move right and down, and print the calibration grid with that offset to check it (or look at
+// it in the preview and save it as PDF there). OK stores
 // the offset; Cancel leaves it as it was.
 class PrinterOffsetDialog : public QDialog {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 private:
     void loadOffset();
     void printCalibrationPage();
+    // The calibration grid in the preview, from where it prints or is saved as PDF.
+    void previewCalibrationPage();
 
     PrinterOffsets offsets_;
     QSizeF paperMm_;

@@ -34,6 +34,17 @@ ReportPreview::ReportPreview(const ReportLayout& filled, PrinterOffsets offsets,
                              ReportData data)
     : QDialog(parent), layout_(filled), data_(std::move(data)), offsets_(offsets),
       printer_(QPrinter::HighResolution) {
+    build();
+}
+
+ReportPreview::ReportPreview(const QList<RenderedPage>& pages, PrinterOffsets offsets,
+                             QWidget* parent)
+    : QDialog(parent), offsets_(offsets), pages_(pages), screenPages_(pages), fixedPages_(true),
+      printer_(QPrinter::HighResolution) {
+    build();
+}
+
+void ReportPreview::build() {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -62,8 +73,10 @@ void ReportPreview::buildToolBar() {
     QAction* print = addNamed(bar, QStringLiteral("printAction"), QStringLiteral("打印(&P)..."),
                               QKeySequence::Print);
     connect(print, &QAction::triggered, this, &ReportPreview::choosePrinterAndPrint);
-    connect(addNamed(bar, QStringLiteral("pageSetupAction"), QStringLiteral("页面设置(&S)...")),
-            &QAction::triggered, this, &ReportPreview::choosePageSetup);
+    QAction* pageSetup =
+        addNamed(bar, QStringLiteral("pageSetupAction"), QStringLiteral("页面设置(&S)..."));
+    pageSetup->setEnabled(!fixedPages_);
+    connect(pageSetup, &QAction::triggered, this, &ReportPreview::choosePageSetup);
     connect(addNamed(bar, QStringLiteral("offsetAction"), QStringLiteral("打印偏移(&O)...")),
             &QAction::triggered, this, &ReportPreview::editOffsets);
     bar->addSeparator();
@@ -129,8 +142,10 @@ void ReportPreview::buildToolBar() {
 }
 
 void ReportPreview::rerender() {
-    pages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Paper, data_);
-    screenPages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Screen, data_);
+    if (!fixedPages_) {
+        pages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Paper, data_);
+        screenPages_ = ReportRenderer::render(layout_, ReportRenderer::Target::Screen, data_);
+    }
     showPage(std::clamp(current_, 0, std::max(0, int(pages_.size()) - 1)));
 }
 
@@ -246,7 +261,7 @@ void ReportPreview::choosePrinterAndPrint() {
 // Our own dialog rather than the printer's: a printer driver that does not know a custom size
 // (the 240 × 140 mm invoice) would hand back its default paper even when nothing was changed.
 void ReportPreview::choosePageSetup() {
-    if (layout_.pages.isEmpty())
+    if (fixedPages_ || layout_.pages.isEmpty())
         return;
     PageSettingsDialog dialog(layout_.pages.at(current_), this);
     if (dialog.exec() == QDialog::Accepted)

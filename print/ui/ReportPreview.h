@@ -27,6 +27,10 @@ public:
     // `data` fills a banded report (rows and variables); page setup lays it out anew.
     ReportPreview(const ReportLayout& filled, PrinterOffsets offsets, QWidget* parent = nullptr,
                   ReportData data = {});
+    // Pages drawn by the program rather than from a layout (the printer calibration page):
+    // shown, printed and exported as they are; page setup does not apply.
+    ReportPreview(const QList<RenderedPage>& pages, PrinterOffsets offsets,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     // The pages as they print and export.
@@ -58,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
     void buildToolBar();
     void rerender();
     void refitZoom();
@@ -75,6 +80,7 @@ private:
     QString exportFolder_;
     QList<RenderedPage> pages_;       // as printed and exported
     QList<RenderedPage> screenPages_; // the same with the objects that show on screen only
+    bool fixedPages_ = false;         // pages given, not laid out from layout_
     int current_ = 0;
     ZoomMode zoomMode_ = ZoomMode::FitWidth;
     QPrinter printer_;

@@ -174,25 +174,32 @@ void LayoutTest::backgroundPicture_data() {
     QTest::newRow("flag true, empty path: layout picture shown") << false << true;
     QTest::newRow("flag false, empty path: hidden") << false << false;
     QTest::newRow("flag true, path: file shown") << true << true;
-    QTest::newRow("flag false, path: file loaded, hidden") << true << false;
+    QTest::newRow("flag false, path: file not even read") << true << false;
 }
 
+// The file shows for this print only: the layout keeps its own picture, also through a save.
 void LayoutTest::backgroundPicture() {
     QFETCH(bool, withPath);
     QFETCH(bool, flag);
     QTemporaryDir dir;
-    const QString path = dir.filePath("背景.JPG");
-    QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(path, "JPEG"));
+    const QString path = dir.filePath(flag ? "背景.JPG" : "没有这个文件.jpg");
+    if (flag)
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(path, "JPEG"));
     ReportLayout layout;
     layout.pages.resize(1);
     const QByteArray stored = pngBytes(Qt::green);
     layout.pages[0].objects = {textObject("ptc"), pictureObject("ptc", stored)};
     layout.pages[0].objects[0].kind = ReportObject::Kind::Picture; // first ptc wins
+    layout.pages[0].objects[0].imageData = stored;
     ApplyBackgroundPicture(layout, {withPath ? path : QString(), flag});
     const ReportObject& ptc = layout.pages[0].objects[0];
     QCOMPARE(ptc.visible, flag);
-    QCOMPARE(ptc.imageData, withPath ? readFile(path) : QByteArray());
-    QCOMPARE(layout.pages[0].objects[1].imageData, stored);
+    QCOMPARE(ptc.imageData, stored);
+    QCOMPARE(ptc.shownImageData, withPath && flag ? readFile(path) : QByteArray());
+    QCOMPARE(layout.pages[0].objects[1].shownImageData, QByteArray());
+    const ReportLayout saved = LayoutXml::read(LayoutXml::write(layout), "p108.fr3");
+    QCOMPARE(saved.pages[0].objects[0].imageData, stored);
+    QCOMPARE(saved.pages[0].objects[0].shownImageData, QByteArray());
 }
 
 void LayoutTest::badBackgroundPicture_data() {

@@ -4,6 +4,7 @@
 #include "DisplayFormat.h"
 #include "FontSubstitutions.h"
 #include "InvoiceFieldMap.h"
+#include "InvoiceFields.h"
 #include "InvoicePrintEntry.h"
 #include "JpegExport.h"
 #include "LayoutXml.h"
@@ -13,6 +14,7 @@
 #include "SampleInvoice.h"
 #include "TextFit.h"
 #include "XlsxExport.h"
+#include "ZipArchive.h"
 
 #include <QFontInfo>
 #include <QPrinter>
@@ -140,6 +142,10 @@ private slots:
     void cipherAreasHoldTheirLength();
     void overlayFrameKeepsClearOfValues();
     void batchPrintsOneFileOrNone();
+    void backgroundCoversThePaper();
+    void oldBackgroundPlacementIsPutOnThePaper();
+    void a4FrameFitsTheForm();
+    void excelWritesNumbersAndDates();
 
 private:
     QTemporaryDir dir_;
@@ -238,6 +244,8 @@ void RenderTest::defaultLayoutsHoldEveryField() {
     QCOMPARE(m1->fontSizePt, 12.0);
     QCOMPARE(overlay.FindObject("XXJE")->displayFormat, "%2.2n");
     QCOMPARE(overlay.FindObject("SE8")->top, 873);
+    QCOMPARE(overlay.FindObject("DXJE")->width, 830);
+    QCOMPARE(overlay.FindObject("DXJE")->height, 60);
     QVERIFY(!overlay.FindObject("m5")->printable);
 }
 
@@ -334,11 +342,16 @@ void RenderTest::printerMatchesPdf() {
     }
 }
 
+// A missing background file stops a print that shows the background, and only such a print.
 void RenderTest::failedPictureWritesNoPdf() {
     InvoicePrintInput input = distinctInvoice();
     input.backgroundPicturePath = dir_.filePath("没有这个文件.jpg");
+    input.printBackground = false;
+    const QString shown = dir_.filePath("unticked.pdf");
+    InvoicePrintEntry::printToPdf(PrintLayout::A4_84, input, dir_.path(), shown);
+    QVERIFY(QFile::exists(shown));
+    input.printBackground = true;
     const QString pdf = dir_.filePath("failed.pdf");
-    PrintStaging staging;
     QVERIFY_THROWS_EXCEPTION(
         DbError, InvoicePrintEntry::printToPdf(PrintLayout::A4_84, input, dir_.path(), pdf));
     QVERIFY(!QFile::exists(pdf));
@@ -363,9 +376,6 @@ void RenderTest::jpegAndExcelExports() {
     QVERIFY(file.read(2) == "PK");
     QVERIFY_THROWS_EXCEPTION(DbError, XlsxExport::write(pages, dir_.filePath("no/such/dir.xlsx")));
 }
-
-QTEST_MAIN(RenderTest)
-#include "RenderTest.moc"
 
 void RenderTest::textFit_data() {
     QTest::addColumn<QString>("text");
@@ -478,10 +488,14 @@ void RenderTest::overlayFrameKeepsClearOfValues() {
                 horizontal ? std::min(line.x1(), line.x2()) : std::min(line.y1(), line.y2());
             const double to =
                 horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
-            const bool across =
-                horizontal
-                    ? box.top() < at && at < box.bottom() && from < box.right() && box.left() < to
-                    : box.left() < at && at < box.right() && from < box.bottom() && box.top() < to;
+            // Along a box's edge a line stays clear of the text, which is lower than its box:
+            // DXJE (6 mm high) reaches 0.4 mm over the seller block's top line.
+            constexpr double Edge = 0.5;
+            const QRectF inner = box.adjusted(Edge, Edge, -Edge, -Edge);
+            const bool across = horizontal ? inner.top() < at && at < inner.bottom() &&
+                                                 from < inner.right() && inner.left() < to
+                                           : inner.left() < at && at < inner.right() &&
+                                                 from < inner.bottom() && inner.top() < to;
             QVERIFY2(!across, qPrintable(name));
         }
     }
@@ -518,7 +532,7 @@ void RenderTest::batchPrintsOneFileOrNone() {
         return input;
     };
     QList<int> progress;
-    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf,
+    QCOMPARE(BatchPrint::toPdf(BatchPrint::invoiceLayout(layout), 3, source, pdf,
                                [&](int done, int total) {
                                    progress << done * 10 + total;
                                    return true;
@@ -530,7 +544,9 @@ void RenderTest::batchPrintsOneFileOrNone() {
 
     // A stopped or failed job leaves the earlier complete file as it was.
     const QByteArray complete = fileBytes(pdf);
-    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf, [](int done, int) { return done < 2; }), 2);
+    QCOMPARE(BatchPrint::toPdf(BatchPrint::invoiceLayout(layout), 3, source, pdf,
+                               [](int done, int) { return done < 2; }),
+             2);
     QCOMPARE(fileBytes(pdf), complete);
 
     const auto badSecond = [&](int i) {
@@ -540,13 +556,150 @@ void RenderTest::batchPrintsOneFileOrNone() {
         return input;
     };
     try {
-        BatchPrint::toPdf(layout, 3, badSecond, pdf);
+        BatchPrint::toPdf(BatchPrint::invoiceLayout(layout), 3, badSecond, pdf);
         QFAIL("a bad amount must stop the batch");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(numbers.last()), qPrintable(e.message()));
     }
     QCOMPARE(fileBytes(pdf), complete);
     QFile::remove(pdf);
-    QCOMPARE(BatchPrint::toPdf(layout, 3, source, pdf, [](int done, int) { return done < 2; }), 2);
+    QCOMPARE(BatchPrint::toPdf(BatchPrint::invoiceLayout(layout), 3, source, pdf,
+                               [](int done, int) { return done < 2; }),
+             2);
     QVERIFY(!QFileInfo::exists(pdf));
 }
+
+namespace {
+
+// A picture file of w x h pixels, white with a black column at x.
+QString pictureWithColumn(const QString& path, int w, int h, int x) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        image.setPixel(x, y, qRgb(0, 0, 0));
+    image.save(path, "PNG");
+    return path;
+}
+
+// The first black column of a picture, as a share of its width.
+double blackColumnShare(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, image.height() / 2)) < 60 && qAlpha(image.pixel(x, 0)) > 200)
+            return double(x) / image.width();
+    return -1;
+}
+
+const RenderedImage* imageOf(const RenderedPage& page) {
+    for (const RenderedItem& item : page.items)
+        if (const auto* i = std::get_if<RenderedImage>(&item))
+            return i;
+    return nullptr;
+}
+
+} // namespace
+
+// A scan of the paper form set as background covers the paper itself in every layout: a line
+// 100 mm from the scan's left edge prints 100 mm from the paper's.
+void RenderTest::backgroundCoversThePaper() {
+    const QString scan = pictureWithColumn(dir_.filePath("scan.png"), 240, 140, 100);
+    for (PrintLayout::Id id : PrintLayout::all()) {
+        ReportLayout layout = DefaultLayouts::make(id);
+        ApplyBackgroundPicture(layout, {scan, true});
+        const RenderedPage page = ReportRenderer::render(layout).first();
+        const RenderedImage* image = imageOf(page);
+        QVERIFY(image);
+        QCOMPARE(image->rectMm, QRectF(QPointF(0, 0), page.paperMm));
+    }
+}
+
+// Earlier overlays kept `ptc` 252 mm wide from 12 mm left of the paper. Loaded for printing, it
+// covers the paper, and the picture stored in it still prints where it did.
+void RenderTest::oldBackgroundPlacementIsPutOnThePaper() {
+    ReportLayout old = DefaultLayouts::overlay();
+    ReportObject* ptc = old.FindObject("ptc");
+    ptc->left = ptc->top = 0;
+    ptc->width = 2520;
+    ptc->height = 1400;
+    // A stored picture with a line 112 mm from the box's edge: 100 mm from the paper's.
+    ptc->imageData = fileBytes(pictureWithColumn(dir_.filePath("stored.png"), 252, 140, 112));
+    ptc->visible = true;
+    const QString path = dir_.filePath("old-p108.fr3");
+    old.SaveToFile(path);
+    const ReportLayout loaded = InvoicePrintEntry::load(path);
+    const ReportObject* moved = loaded.FindObject("ptc");
+    QCOMPARE(QRect(moved->left, moved->top, moved->width, moved->height),
+             QRect(120, 0, 2400, 1400));
+    const RenderedPage page = ReportRenderer::render(loaded).first();
+    QCOMPARE(imageOf(page)->rectMm, QRectF(0, 0, 240, 140));
+    QCOMPARE(qRound(blackColumnShare(imageOf(page)->image) * 240), 100);
+
+    // A placement of the user's own stays as it is.
+    ReportLayout own = DefaultLayouts::overlay();
+    own.FindObject("ptc")->left = 50;
+    own.SaveToFile(path);
+    QCOMPARE(InvoicePrintEntry::load(path).FindObject("ptc")->left, 50);
+}
+
+// The A4 layouts' frame runs on the outer edges of the form's boxes, from above the title to
+// below the signatures, and no text touches it.
+void RenderTest::a4FrameFitsTheForm() {
+    const ReportLayout a4 = DefaultLayouts::a4();
+    const ReportPage& page = a4.pages.first();
+    const QImage frame = QImage::fromData(a4.FindObject("ptc")->imageData);
+    const double pxPerMm = frame.width() / page.paperSizeMm().width();
+    QRect inked;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (qAlpha(frame.pixel(x, y)) > 0)
+                inked |= QRect(x, y, 1, 1);
+    // In millimetres from the margin corner (10 mm margins).
+    const QRectF frameMm(inked.left() / pxPerMm - 10, inked.top() / pxPerMm - 10,
+                         inked.width() / pxPerMm, inked.height() / pxPerMm);
+    QVERIFY2(qAbs(frameMm.left()) < 0.2 && qAbs(frameMm.right() - 190) < 0.2,
+             qPrintable(QString("%1 .. %2").arg(frameMm.left()).arg(frameMm.right())));
+    const double clear = 1.0;
+    for (const ReportObject& o : page.objects) {
+        if (o.kind != ReportObject::Kind::Text || !o.isPrinted())
+            continue;
+        const QRectF box(o.left / 10.0, o.top / 10.0, o.width / 10.0, o.height / 10.0);
+        QVERIFY2(frameMm.contains(box), qPrintable(o.name));
+        if (o.hAlign == ReportObject::HAlign::Left)
+            QVERIFY2(box.left() >= frameMm.left() + clear - 0.01, qPrintable(o.name));
+        if (o.hAlign == ReportObject::HAlign::Right)
+            QVERIFY2(box.right() <= frameMm.right() - clear + 0.01, qPrintable(o.name));
+        QVERIFY2(box.top() >= frameMm.top() + clear - 0.01, qPrintable(o.name));
+        QVERIFY2(box.bottom() <= frameMm.bottom() - clear + 0.01, qPrintable(o.name));
+    }
+}
+
+// Amounts go to Excel as numbers in a two-decimal format and dates as dates, so the sheet sums
+// and sorts; an invoice number stays text with its leading zero.
+void RenderTest::excelWritesNumbersAndDates() {
+    RenderedPage page;
+    page.paperMm = QSizeF(210, 297);
+    const auto text = [](const QString& content, double top, const QString& format = {}) {
+        RenderedText t;
+        t.rectMm = QRectF(10, top, 40, 6);
+        t.text = content;
+        t.fontFamily = "宋体";
+        t.numberFormat = format;
+        return t;
+    };
+    page.items << text("9,999,999.99", 10, "%2.2n") << text("-12.50", 20, "%2.2f")
+               << text("2026-12-12", 30) << text("04521736", 40);
+    const QString xlsx = dir_.filePath("numbers.xlsx");
+    XlsxExport::write({page}, xlsx);
+    const ZipArchive zip(fileBytes(xlsx));
+    const QString sheet = QString::fromUtf8(zip.read("xl/worksheets/sheet1.xml"));
+    const QString styles = QString::fromUtf8(zip.read("xl/styles.xml"));
+    QVERIFY2(sheet.contains("<v>9999999.99</v>"), qPrintable(sheet));
+    QVERIFY(sheet.contains("<v>-12.5</v>"));
+    const int serial = int(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 12)));
+    QVERIFY(sheet.contains(QString("<v>%1</v>").arg(serial)));
+    QCOMPARE(sheet.count("t=\"s\""), 1); // the invoice number only
+    for (const char* format : {"#,##0.00", "0.00", "yyyy-mm-dd"})
+        QVERIFY2(styles.contains(QString("formatCode=\"%1\"").arg(format)), format);
+}
+
+QTEST_MAIN(RenderTest)
+#include "RenderTest.moc"

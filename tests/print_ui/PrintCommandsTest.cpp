@@ -1,3 +1,4 @@
+#include "BatchPrintDialog.h"
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
@@ -5,17 +6,20 @@
 #include "InvoicePrintCommands.h"
 #include "LayoutDesigner.h"
 #include "PrintMenu.h"
+#include "PrinterOffsetDialog.h"
 #include "PrinterOffsets.h"
 #include "RenderedTexts.h"
 #include "ReportPreview.h"
 #include "TsetfpForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -372,6 +376,54 @@ private slots:
         QCOMPARE(preview.currentPage(), 1);
         preview.findChild<QAction*>("firstPageAction")->trigger();
         QCOMPARE(preview.currentPage(), 0);
+    }
+
+    // The batch window offers the sales list beside the four layouts; chosen, every invoice's
+    // list (all its lines, its own subtotal and total) goes into the one file.
+    void batchPrintsSalesLists() {
+        BatchPrintDialog dialog(2);
+        auto* layouts = dialog.findChild<QComboBox*>("layoutBox");
+        QVERIFY(layouts);
+        layouts->setFocus();
+        QTest::keyClick(layouts, Qt::Key_End);
+        QCOMPARE(layouts->currentText(), QStringLiteral("销售货物或者提供应税劳务清单"));
+        QCOMPARE(dialog.layoutName(), QStringLiteral("xsqd"));
+
+        commands_->setBatchSource({{}, {}, [](qint64 cid) {
+                                       InvoicePrintInput input = sampleInvoice();
+                                       input.lines[0].name = QStringLiteral("货物%1号").arg(cid);
+                                       return input;
+                                   }});
+        const QString pdf = dir_.filePath("lists.pdf");
+        QCOMPARE(commands_->printBatchToPdf(dialog.layoutName(), {7, 8}, pdf), 2);
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(text.count(QStringLiteral("本页小计")), 2);
+        QVERIFY(text.contains(QStringLiteral("货物7号")) &&
+                text.contains(QStringLiteral("货物8号")));
+    }
+
+    // The calibration page opens in the preview from the offset dialog, and saves as PDF there.
+    void calibrationPageInThePreview() {
+        PrinterOffsetDialog dialog(PrinterOffsets(db_->connection()), QString(), QSizeF(240, 140));
+        const QString pdf = dir_.filePath("calibration.pdf");
+        int pages = 0;
+        whenOpen<ReportPreview>([&](ReportPreview* preview) {
+            pages = int(preview->pages().size());
+            QCOMPARE(preview->pages().first().paperMm, QSizeF(240, 140));
+            QVERIFY(!preview->findChild<QAction*>("pageSetupAction")->isEnabled());
+            preview->exportPdf(pdf);
+            preview->reject();
+        });
+        QTest::mouseClick(dialog.findChild<QPushButton*>("previewCalibrationButton"),
+                          Qt::LeftButton);
+        QCOMPARE(pages, 1);
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("校准页")));
     }
 };
 
