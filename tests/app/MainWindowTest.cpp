@@ -17,6 +17,7 @@
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -794,6 +795,17 @@ void TestMainWindow::refusedCellValueIsCorrectedInPlace() {
     QSqlQuery q(w.cnn()->connection());
     QVERIFY(q.exec("select 数量 from detail where cid=1 order by id") && q.next());
     QCOMPARE(q.value(0).toDouble(), 5.0);
+
+    typeText("螺丝");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    view->setCurrentIndex(cell(2, 0));
+    typeText("螺");
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor && editor->completer());
+    QCOMPARE(editor->completer()->completionCount(), 1);
+    QCOMPARE(editor->completer()->currentCompletion(), "螺丝");
+    press(Qt::Key_Escape);
 
     QSignalSpy picker(w.hgrid(), &DataGrid::ellipsisClicked);
     press(Qt::Key_F4);

@@ -392,8 +392,15 @@ void MasterDataWindowsTest::pickDoesNothingWhenItMustNot() {
     m.addGoods({"B2", "纸", "", "", "", 1.0, 1.0});
     m.spqry.reload();
     window.cz()->setText("xg");
+    MessageRecorder boxes;
     window.spgridDblClick(); // browse mode
     QVERIFY(window.isVisible());
+    QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("旧"));
+    QVERIFY(boxes.texts().isEmpty());
+    // Opened from the line of a paid invoice: it says why nothing is picked.
+    window.setPickRefusal("这张发票已收款");
+    window.spgridDblClick();
+    QCOMPARE(boxes.texts(), QStringList{"这张发票已收款"});
     QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("旧"));
     window.reject();
     QCOMPARE(m.detailqry->value("货物应税名称"), QVariant("旧"));
