@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
+#include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "InvoiceBatchPrint.h"
 #include "InvoiceCommandLine.h"
@@ -204,6 +205,12 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     return 0;
 }
 
+int exportList(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ReadOnly);
+    db->requireCurrentSchema();
+    return ExportCommand::run(db->connection(), p.rest, out, err);
+}
+
 int passwd(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
     return PasswdCommand::run(db->connection(), p.rest, out, err);
@@ -259,6 +266,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("init"), init},
         {QStringLiteral("check"), check},
         {QStringLiteral("list"), list},
+        {QStringLiteral("export"), exportList},
         {QStringLiteral("print"), print},
         {QStringLiteral("passwd"), passwd},
         {QStringLiteral("report"), report},
@@ -287,6 +295,9 @@ QString usage() {
         "  list [--search 文字] [--sort 列 [--desc]]\n"
         "                            "
         "列出发票：cid、发票号码、开票日期、购货单位名称、小写金额、是否收款\n"
+        "  export [--search 文字] [--sort 列 [--desc]] (--xlsx 文件 | [--lines] --csv 文件)\n"
+        "                            把发票列表（与 list 相同的查找和排序）导出为 Excel 工作簿\n"
+        "                            （发票与货物明细两张表）或 CSV（发票，--lines 为货物明细）\n"
         "  print --layout p108|pa4108|p84|pa484 (--invoice 号码 | --cid 编号) --pdf 文件\n"
         "                            按版式把发票输出为 PDF\n"
         "  print --layout xsqd (--invoice 号码 | --cid 编号) --pdf 文件\n"

@@ -99,19 +99,23 @@ int capitals(const QStringList& amounts, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+void openList(RowSet& titleqry, QSqlDatabase db, const QStringList& arguments) {
+    const ListOptions options = parseListOptions(arguments);
+    // Read as the window reads it: keys first, the values a page at a time, so a long list
+    // streams out with little memory.
+    titleqry.setIncrementalFetch(ListPage);
+    if (options.search)
+        InvoiceSearch::run(titleqry, db, *options.search);
+    else
+        titleqry.open();
+    if (!options.sortColumn.isEmpty())
+        sortList(titleqry, options.sortColumn, options.descending);
+}
+
 int list(QSqlDatabase db, const QStringList& arguments, QTextStream& out, QTextStream& err) {
     try {
-        const ListOptions options = parseListOptions(arguments);
         RowSet titleqry(db, InvoiceSearch::initialSql());
-        // Read as the window reads it: keys first, the values a page at a time, so a long list
-        // streams out with little memory.
-        titleqry.setIncrementalFetch(ListPage);
-        if (options.search)
-            InvoiceSearch::run(titleqry, db, *options.search);
-        else
-            titleqry.open();
-        if (!options.sortColumn.isEmpty())
-            sortList(titleqry, options.sortColumn, options.descending);
+        openList(titleqry, db, arguments);
         const QStringList columns = {QStringLiteral("cid"),      QStringLiteral("发票号码"),
                                      QStringLiteral("开票日期"), QStringLiteral("购货单位名称"),
                                      QStringLiteral("小写金额"), QStringLiteral("是否收款")};

@@ -322,22 +322,24 @@ struct RowSet::Private {
         fetching = false;
     }
 
-    // Starts reading the keys in the statement's order, or in the sort's when one is in force.
     // The keys in the statement's order, or in the sort's when one is in force.
     struct KeyStatement {
         QString sql;
         QVariantList values;
     };
     KeyStatement keyStatement() const {
+        const Listing l = listing();
+        return {QStringLiteral("SELECT ") + keyName() + u' ' + l.source + u' ' + l.order, l.values};
+    }
+
+    Listing listing() const {
         const SqlDialect dialect = SqlDialect::forDatabase(db);
         const SelectSource::Parts parts = SelectSource::split(sql);
         const bool sorted = !sortColumn.isEmpty() && columnIndex.contains(sortColumn.toLower());
-        const auto translated =
-            dialect.translate(parts.source + u' ' + (sorted ? QString() : parts.order));
-        QString keySql = QStringLiteral("SELECT ") + keyName() + u' ' + translated.sql;
-        if (sorted)
-            keySql += QStringLiteral(" ORDER BY ") + sortTerms(dialect);
-        return {keySql, SqlCommand::bindValues(db, translated.parameterNames, params)};
+        const auto source = dialect.translate(parts.source);
+        const QString order = sorted ? QStringLiteral("ORDER BY ") + sortTerms(dialect)
+                                     : dialect.translate(parts.order).sql;
+        return {source.sql, order, SqlCommand::bindValues(db, source.parameterNames, params)};
     }
 
     void startKeys() {
@@ -1163,6 +1165,11 @@ void RowSet::sortKeyed() {
         d->placing = currentKey;
         d->placingValues = std::move(currentValues);
     }
+}
+
+RowSet::Listing RowSet::listing() const {
+    d->requireOpen();
+    return d->listing();
 }
 
 void RowSet::clearSort() {

@@ -115,6 +115,17 @@ public:
     void sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator = nullptr);
     void clearSort();
 
+    // The statement cut for reading the rows again elsewhere, in the order shown: `source` is
+    // its FROM ... WHERE part and `order` the ORDER BY of the sort in force (else the
+    // statement's own), both in this engine's SQL; `values` belong to the "?" of `source`.
+    // Lets a long list be read once from start to end without keeping it.
+    struct Listing {
+        QString source;
+        QString order;
+        QVariantList values;
+    };
+    Listing listing() const;
+
     // The table rows are written back to; empty when the row set is read-only (several tables,
     // an aggregate, or no key column among the columns read).
     QString writableTable() const;

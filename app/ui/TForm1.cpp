@@ -22,6 +22,7 @@
 #include "PartySide.h"
 #include "PinyinCollation.h"
 #include "PrintMenu.h"
+#include "RegisterExportCommand.h"
 #include "RowSet.h"
 #include "SaveConflict.h"
 #include "SearchAsTyped.h"
@@ -202,6 +203,19 @@ void TForm1::buildToolbar() {
     lcEdit_ = named(new QLineEdit(bar), QStringLiteral("lcEdit"));
     lcEdit_->setMinimumWidth(120);
     row->addWidget(lcEdit_);
+    auto* exportList =
+        named(new QPushButton(QStringLiteral("导出..."), bar), QStringLiteral("exportbtn"));
+    exportList->setToolTip(
+        QStringLiteral("把发票列表（按当前的查找和排序）导出为 Excel 或 CSV 文件"));
+    auto* exporter =
+        new RegisterExportCommand(this, cnn_ ? cnn_->connection() : QSqlDatabase(), *titleqry_);
+    exporter->setObjectName(QStringLiteral("registerExport"));
+    connect(exportList, &QPushButton::clicked, this, [this, exporter] {
+        if (titleqry_->isEditing())
+            savebtnClick(); // the export reads what is saved
+        exporter->run();
+    });
+    row->addWidget(exportList);
     const QList<QPair<QString, QString>> commands = {{"addbtn", "&A 增加"},
                                                      {"copybtn", "&C 复制"},
                                                      {"savebtn", "&S 保存"},

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Reads a long result once from start to end without keeping it: on SQLite a forward-only
+// statement hands over each row as it is found; a server's result is fetched a batch at a time
+// through a cursor in a read-only transaction (a plain statement would bring the whole result
+// into memory first). Throws DbError for a failed statement or read.
+class StreamedSelect {
+public:
+    // `sql` in this engine's SQL, `values` bound to its "?" in order.
+    StreamedSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+    ~StreamedSelect();
+    StreamedSelect(const StreamedSelect&) = delete;
+    StreamedSelect& operator=(const StreamedSelect&) = delete;
+
+    bool next();
+    QVariant value(int column) const { return query_.value(column); }
+
+private:
+    bool fetchBatch();
+    void endCursor();
+    [[noreturn]] void fail(const QSqlQuery& failed);
+
+    QSqlDatabase db_;
+    QSqlQuery query_;
+    bool cursor_ = false;
+    int rowsInBatch_ = 0;
+};
