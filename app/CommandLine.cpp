@@ -15,6 +15,7 @@
 #include "InvoicePrintSource.h"
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
+#include "RepairCommand.h"
 #include "ReportCommand.h"
 #include "SafeOutputFile.h"
 #include "SalesList.h"
@@ -247,6 +248,12 @@ int restore(const Parsed& p, const QString& folder, QTextStream& out, QTextStrea
     return BackupCommand::restore(folder, p.rest, out, err);
 }
 
+int repair(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    QTextStream in(stdin);
+    return RepairCommand::run(*db, p.rest, in, out, err);
+}
+
 int copyToServer(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     if (p.rest.size() != 1) {
         err << QStringLiteral("用法: fapiao [--data-dir 文件夹] copy-to-server "
@@ -274,6 +281,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("import"), importRows},
         {QStringLiteral("backup"), backup},
         {QStringLiteral("restore"), restore},
+        {QStringLiteral("repair"), repair},
         {QStringLiteral("copy-to-server"), copyToServer},
     };
     return table;
@@ -317,7 +325,8 @@ QString usage() {
         "                            把工作簿(.xls .xlsx .csv)中的购货单位、销货单位或商品\n"
         "                            加入资料，已有的跳过\n"
         "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
-        "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n");
+        "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n"
+        "  repair [--yes]            说明 check 发现的可修复问题，确认后修复\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {

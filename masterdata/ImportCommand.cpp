@@ -1,6 +1,7 @@
 #include "ImportCommand.h"
 
 #include "DbError.h"
+#include "ImportInputError.h"
 #include "ImportKind.h"
 #include "ImportMessages.h"
 #include "MasterDataImport.h"
@@ -22,8 +23,11 @@ int ImportCommand::run(QSqlDatabase db, const QStringList& arguments, QTextStrea
         out << ImportMessages::success() << '\n'
             << ImportMessages::counts(done.added, done.skipped) << '\n';
         return 0;
-    } catch (const DbError& e) {
+    } catch (const ImportInputError& e) {
         err << ImportMessages::failureLines().join(QString()) << '\n' << e.message() << '\n';
+        return 1;
+    } catch (const DbError& e) {
+        err << e.message() << '\n';
         return 1;
     }
 }

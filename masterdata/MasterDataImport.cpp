@@ -1,6 +1,7 @@
 #include "MasterDataImport.h"
 
 #include "DbError.h"
+#include "ImportInputError.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "ValueCodec.h"
@@ -16,7 +17,11 @@
 
 namespace {
 
-DbError statementFailed(const QSqlQuery& q) {
+// A full disk or a read-only file is told as such, never as a fault of the workbook.
+DbError statementFailed(const QSqlDatabase& db, const QSqlQuery& q) {
+    const QString access = SqlCommand::accessProblem(db, q.lastError());
+    if (!access.isEmpty())
+        return DbError(access);
     return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2")
                        .arg(q.lastError().text().trimmed(), q.lastQuery()));
 }
@@ -25,7 +30,7 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw statementFailed(q);
+        throw statementFailed(db, q);
     return q;
 }
 
@@ -39,8 +44,17 @@ QString textOf(const QStringList& row, int column) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-DbError missingColumn(const QString& header) {
-    return DbError(QStringLiteral("工作表第一行没有“%1”列").arg(header));
+ImportInputError missingColumn(const QString& header) {
+    return ImportInputError(QStringLiteral("工作表第一行没有“%1”列").arg(header));
+}
+
+// A cell that does not fit its column is the workbook's fault.
+QVariant cellValue(const QString& text, const TableInfo::Column& target) {
+    try {
+        return ValueCodec::assign(text, target.type, target.maxLength, target.name);
+    } catch (const DbError& e) {
+        throw ImportInputError(e.message());
+    }
 }
 
 } // namespace
@@ -54,7 +68,7 @@ MasterDataImport::Outcome MasterDataImport::runFile(const QString& path, const P
     try {
         sheet = WorkbookReader::read(path);
     } catch (const WorkbookError& e) {
-        throw DbError(e.message());
+        throw ImportInputError(e.message());
     }
     return run(sheet, progress);
 }
@@ -93,7 +107,7 @@ MasterDataImport::Outcome MasterDataImport::run(const SheetTable& sheet, const P
             if (!present && !(key.isEmpty() && kind_.emptyKeyAlwaysAdded)) {
                 find.addBindValue(key);
                 if (!find.exec())
-                    throw statementFailed(find);
+                    throw statementFailed(db_, find);
                 present = find.next();
                 find.finish();
             }
@@ -105,13 +119,11 @@ MasterDataImport::Outcome MasterDataImport::run(const SheetTable& sheet, const P
                 for (int c = 0; c < kind_.columns.size(); ++c) {
                     if (cells[c] < 0 && !kind_.optionalColumns.contains(kind_.columns[c]))
                         throw missingColumn(kind_.columns[c]);
-                    const QVariant value =
-                        ValueCodec::assign(textOf(row, cells[c]), targets[c]->type,
-                                           targets[c]->maxLength, targets[c]->name);
+                    const QVariant value = cellValue(textOf(row, cells[c]), *targets[c]);
                     add.addBindValue(ValueCodec::toStorage(value, engine));
                 }
                 if (!add.exec())
-                    throw statementFailed(add);
+                    throw statementFailed(db_, add);
                 ++outcome_.added;
                 if (++inBatch == batchRows) {
                     batch->commit();

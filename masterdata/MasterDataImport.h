@@ -12,7 +12,8 @@
 //
 // The rows are written in batches, each committed in one write transaction, so tens of thousands
 // of rows take seconds. A failure (a missing column, a value that does not fit, a database
-// error) stops the run after committing the rows added before it, and throws DbError.
+// error) stops the run after committing the rows added before it, and throws DbError; an
+// ImportInputError when the workbook is at fault.
 class MasterDataImport {
 public:
     struct Outcome {

@@ -86,11 +86,15 @@ ConnectionDescription ConnectionDescription::forFolder(const QString& folder) {
     QString dir = QDir::toNativeSeparators(folder);
     if (!dir.endsWith(QDir::separator()))
         dir += QDir::separator();
+    return forFile(dir + DatabaseFileName);
+}
+
+ConnectionDescription ConnectionDescription::forFile(const QString& file) {
     ConnectionDescription d;
     d.pairs_ = {{QStringLiteral("Provider"), JetProvider},
                 {QStringLiteral("Password"), WorkgroupPassword},
                 {QStringLiteral("User ID"), WorkgroupUser},
-                {QStringLiteral("Data Source"), dir + DatabaseFileName},
+                {QStringLiteral("Data Source"), QDir::toNativeSeparators(file)},
                 {QStringLiteral("Mode"), QStringLiteral("Share Deny None")},
                 {QStringLiteral("Extended Properties"), QString()},
                 {QStringLiteral("Jet OLEDB:System database"), QStringLiteral("Security.mdw")},

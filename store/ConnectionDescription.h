@@ -35,6 +35,8 @@ public:
 
     // The description of the database file in `folder`, keys in their fixed order.
     static ConnectionDescription forFolder(const QString& folder);
+    // The same for a database file of another name (a backup).
+    static ConnectionDescription forFile(const QString& file);
     // Throws DbError when the text is not a list of key=value pairs.
     static ConnectionDescription parse(const QString& text);
 

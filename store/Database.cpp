@@ -5,13 +5,17 @@
 #include "Migrations.h"
 #include "PinyinCollation.h"
 #include "SafeOutputFile.h"
+#include "SchemaAudit.h"
 #include "SchemaDefinition.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "StorageProblem.h"
+#include "TitleSearchIndex.h"
 #include "WriteTransaction.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
@@ -95,12 +99,22 @@ void Database::openSqlite(const ConnectionDescription::SqlSettings& settings, Cr
         throw DbError(QStringLiteral("数据库文件 %1 是空文件，还没有建立数据表。"
                                      "请先运行 fapiao init 或打开程序窗口。")
                           .arg(shown));
-    readOnly_ = !DatabaseFile::isWritable(filePath_);
-    if (readOnly_ && kind != DatabaseFile::Kind::SQLite)
-        throw DbError(QStringLiteral("没有写入数据文件夹 %1 的权限，无法建立数据库文件。")
-                          .arg(QDir::toNativeSeparators(folder)));
+    // A full disk or a read-only file system is read as it stands; writes say why they fail.
+    readOnly_ =
+        !DatabaseFile::isWritable(filePath_) ||
+        (kind == DatabaseFile::Kind::SQLite && !StorageProblem::ofFileSystem(filePath_).isEmpty());
+    if (readOnly_ && kind != DatabaseFile::Kind::SQLite) {
+        const QString disk = StorageProblem::ofFileSystem(filePath_);
+        throw DbError(!disk.isEmpty()
+                          ? disk
+                          : QStringLiteral("没有写入数据文件夹 %1 的权限，无法建立数据库文件。")
+                                .arg(QDir::toNativeSeparators(folder)));
+    }
     if (kind == DatabaseFile::Kind::Missing)
         DatabaseFile::createPrivate(filePath_);
+    // An empty file becomes our database here: as private as one we make.
+    if (kind == DatabaseFile::Kind::Empty && creation == Creation::CreateIfMissing && !readOnly_)
+        QFile::setPermissions(filePath_, QFile::ReadOwner | QFile::WriteOwner);
 
     connectionName_ = nextConnectionName();
     QString openError;
@@ -213,33 +227,49 @@ void Database::requireCurrentSchema() const {
 void Database::verifyOurs() {
     const QString shown = QDir::toNativeSeparators(filePath_);
     const QSqlDatabase db = connection();
-    const DbError damaged(QStringLiteral("数据库文件 %1 已损坏，或不是本程序的数据库文件。"
-                                         "文件没有被改动。")
-                              .arg(shown));
-    // A lock or a permission problem has its own words; only what is left is damage.
+    const auto notOurs = [&](const QString& why) {
+        return DbError(QStringLiteral("文件 %1 不是本程序的数据库文件（%2）。文件没有被改动。")
+                           .arg(shown, why));
+    };
+    int applicationId = 0;
     if (!server_) {
+        // A full disk, a permission or a lock has its own words; only damage is damage.
         QSqlQuery schema(db);
         if (!schema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const int code = schema.lastError().nativeErrorCode().toInt();
             const QString access = SqlCommand::accessProblem(db, schema.lastError());
-            throw access.isEmpty() ? damaged : DbError(access);
+            if (!access.isEmpty())
+                throw DbError(access);
+            throw DbError(StorageProblem::isDamage(code)
+                              ? QStringLiteral("数据库文件 %1 已损坏，或不是本程序的数据库文件。"
+                                               "文件没有被改动。")
+                                    .arg(shown)
+                              : QStringLiteral("数据库文件 %1 无法读取：%2")
+                                    .arg(shown, schema.lastError().text()));
         }
         schema.finish();
+        QSqlQuery mark = SqlCommand::run(db, QStringLiteral("PRAGMA application_id"));
+        applicationId = mark.next() ? mark.value(0).toInt() : 0;
     }
-    int version = 0;
-    try {
-        version = Migrations::version(db);
-    } catch (const DbError&) {
-        throw damaged;
-    }
+    const int version = Migrations::version(db);
+    if (applicationId != 0 && applicationId != Migrations::applicationId())
+        throw notOurs(QStringLiteral("是其他程序的数据库，程序标记为 %1").arg(applicationId));
     if (version > Migrations::latestVersion())
         throw DbError(QStringLiteral("数据库文件 %1 由较新版本的程序建立（版本 %2），"
                                      "请使用新版本的程序打开。")
                           .arg(shown)
                           .arg(version));
     if (version == 0 && !tableNames().isEmpty())
-        throw DbError(QStringLiteral("文件 %1 不是本程序的数据库文件（其中的表不是发票数据）。"
-                                     "文件没有被改动。")
-                          .arg(shown));
+        throw notOurs(QStringLiteral("其中的表不是发票数据"));
+    if (server_ || version == 0)
+        return;
+    // Files made before the mark are known by their tables.
+    if (version >= Migrations::ApplicationIdVersion && applicationId == 0)
+        throw notOurs(QStringLiteral("没有本程序的标记"));
+    const QStringList present = tableNames();
+    for (const TableDefinition& table : SchemaDefinition::tables())
+        if (!present.contains(table.name, Qt::CaseInsensitive))
+            throw notOurs(QStringLiteral("缺少表 %1").arg(table.name));
 }
 
 void Database::configure() {
@@ -349,9 +379,13 @@ TableInfo Database::table(const QString& name) const {
 }
 
 QStringList Database::check() const {
-    if (server_)
-        return structureFaults();
-    return integrityFaults(connection(), filePath_) + structureFaults();
+    QStringList faults = server_ ? QStringList() : integrityFaults(connection(), filePath_);
+    return faults + structureFaults() + foreignObjects() +
+           TitleSearchIndex::faults(connection(), filePath_, !readOnly_);
+}
+
+QStringList Database::restoreFaults() const {
+    return tableFaults() + foreignObjects();
 }
 
 QStringList Database::integrityFaults(const QSqlDatabase& db, const QString& filePath) {
@@ -368,6 +402,18 @@ QStringList Database::integrityFaults(const QSqlDatabase& db, const QString& fil
 }
 
 QStringList Database::structureFaults() const {
+    return versionFaults() + tableFaults();
+}
+
+QStringList Database::foreignObjects() const {
+    const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
+    QStringList faults;
+    for (const QString& difference : SchemaAudit::differences(connection()))
+        faults << file + difference;
+    return faults;
+}
+
+QStringList Database::versionFaults() const {
     const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
     QStringList faults;
     const int version = schemaVersion();
@@ -380,6 +426,12 @@ QStringList Database::structureFaults() const {
         faults << file + QStringLiteral("数据库版本为 %1，本程序需要版本 %2")
                              .arg(version)
                              .arg(Migrations::latestVersion());
+    return faults;
+}
+
+QStringList Database::tableFaults() const {
+    const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
+    QStringList faults;
     for (const TableDefinition& def : SchemaDefinition::tables()) {
         const TableInfo info = table(def.name);
         if (!info.exists()) {

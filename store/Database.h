@@ -56,6 +56,12 @@ public:
     QStringList check() const;
     // The part of check() that reads only the schema: cheap enough for every open.
     QStringList structureFaults() const;
+    // Tables, columns, indexes, triggers and views that our schema steps did not make, or
+    // made otherwise (code a file may carry into our next write), each named.
+    QStringList foreignObjects() const;
+    // Why this file must not be put in place of the data: a table or column missing, or an
+    // object not ours. An older version is no reason; it is upgraded once in place.
+    QStringList restoreFaults() const;
     // The part of check() that reads every page, on any connection to the file at `filePath`.
     static QStringList integrityFaults(const QSqlDatabase& db, const QString& filePath);
 
@@ -73,6 +79,8 @@ private:
     void openSqlite(const ConnectionDescription::SqlSettings& settings, Creation creation);
     void openServer(const ConnectionDescription::SqlSettings& settings, Creation creation);
     void verifyOurs();
+    QStringList versionFaults() const;
+    QStringList tableFaults() const;
     void prepareForWriting();
     QString upgradeMessage() const;
     void configure();

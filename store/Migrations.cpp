@@ -103,8 +103,11 @@ Migrations::Progress& progress() {
     return report;
 }
 
+// Set while the pattern files are compared with is made: nobody waits for that.
+thread_local bool quiet = false;
+
 void reportProgress(const QString& what, int done, int total) {
-    if (progress())
+    if (progress() && !quiet)
         progress()(what, done, total);
 }
 
@@ -131,6 +134,14 @@ void indexListOrders(const QSqlDatabase& db, const SqlDialect& dialect) {
     reportProgress(what, done, total);
 }
 
+// Marks the file as ours, so another program's SQLite file is never taken for one of ours
+// (the server keeps its tables in a database of their own).
+void markAsOurs(const QSqlDatabase& db, const SqlDialect& dialect) {
+    if (dialect.engine() == SqlDialect::Engine::SQLite)
+        SqlCommand::run(
+            db, QStringLiteral("PRAGMA application_id = %1").arg(Migrations::applicationId()));
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -141,7 +152,9 @@ QVector<MigrationStep> build() {
         {5, QStringLiteral("parties and goods found by their name or code"), indexMasterDataKeys},
         {6, QStringLiteral("programs that have the file open"), createOpenSessions},
         {7, QStringLiteral("invoice list sorted by any column"), indexListOrders},
-        // Append the next step here: {8, QStringLiteral("..."), [](const QSqlDatabase& db,
+        {Migrations::ApplicationIdVersion, QStringLiteral("the file marked as the program's own"),
+         markAsOurs},
+        // Append the next step here: {9, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };
 }
@@ -200,14 +213,29 @@ int Migrations::version(const QSqlDatabase& db) {
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-void Migrations::run(const QSqlDatabase& db, int fromVersion) {
+int Migrations::applicationId() {
+    return 0x4b4f4c55; // "KOLU"
+}
+
+void Migrations::run(const QSqlDatabase& db, int fromVersion, int toVersion) {
     const SqlDialect dialect = SqlDialect::forDatabase(db);
     for (const QString& sql : dialect.prepareVersion())
         SqlCommand::run(db, sql);
     for (const MigrationStep& step : steps()) {
-        if (step.toVersion <= fromVersion)
+        if (step.toVersion <= fromVersion || step.toVersion > toVersion)
             continue;
         step.apply(db, dialect);
         SqlCommand::run(db, dialect.writeVersion(step.toVersion));
     }
+}
+
+void Migrations::makePattern(const QSqlDatabase& db, int version) {
+    quiet = true;
+    try {
+        run(db, 0, version);
+    } catch (...) {
+        quiet = false;
+        throw;
+    }
+    quiet = false;
 }

@@ -23,9 +23,16 @@ class Migrations {
 public:
     static const QVector<MigrationStep>& steps();
     static int latestVersion();
-    // Runs the steps after fromVersion and records the new version. The caller holds a write
-    // transaction, so a failing step leaves the file as it was.
-    static void run(const QSqlDatabase& db, int fromVersion);
+    // Runs the steps after fromVersion up to toVersion and records the new version. The caller
+    // holds a write transaction, so a failing step leaves the file as it was.
+    static void run(const QSqlDatabase& db, int fromVersion, int toVersion = latestVersion());
+    // Makes on the empty database `db` what the steps up to `version` make, telling no progress:
+    // the pattern a file of that version is compared with.
+    static void makePattern(const QSqlDatabase& db, int version);
+    // The mark (SQLite's application id) that the step ApplicationIdVersion writes into our
+    // files; files of earlier versions are known by their tables.
+    static constexpr int ApplicationIdVersion = 8;
+    static int applicationId();
     static int version(const QSqlDatabase& db);
     // The columns the invoice list's search looks in, all held by its search index (so a
     // change here needs a new step that builds the index again).

@@ -3,6 +3,7 @@
 #include "ConnectionDescription.h"
 #include "DatabaseFile.h"
 #include "DbError.h"
+#include "StoreLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,11 +17,11 @@ QStringList& protectedFolders() {
 }
 
 // The data folder's own files: the database, the journals the engine keeps beside it, the
-// invoice layouts and the report templates.
+// server settings, the invoice layouts and the report templates.
 bool isDataFileName(const QString& name) {
     const QString db = ConnectionDescription::DatabaseFileName;
     for (const QString& own : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"),
-                               db + QStringLiteral("-journal")})
+                               db + QStringLiteral("-journal"), StoreLocation::settingsFileName()})
         if (name.compare(own, Qt::CaseInsensitive) == 0)
             return true;
     return name.endsWith(QStringLiteral(".fr3"), Qt::CaseInsensitive) ||
@@ -147,7 +148,8 @@ QString SafeOutputFile::refusal(const QString& target, const QStringList& dataFo
     for (const QString& data : dataFolders)
         if (QFileInfo(data).canonicalFilePath() == folder &&
             isDataFileName(QFileInfo(path).fileName()))
-            return QStringLiteral("“%1”是数据文件夹中本程序自己的文件（数据库、版式或报表模板），"
+            return QStringLiteral("“%1”是数据文件夹中本程序自己的文件（数据库、服务器设置、版式"
+                                  "或报表模板），"
                                   "不能用输出的文件覆盖它。文件没有被改动。")
                 .arg(shown);
     if (isDatabaseFile(path) || isJournalOfDatabase(path))

@@ -11,9 +11,9 @@ class CheckedWriter;
 // beside the target and renamed over it only after every write and the close succeeded, so a
 // full disk or a crash never leaves a cut-short file or destroys the file that was there.
 //
-// The files of an open data folder (the database with its journal files, the layouts and report
-// templates) and any database file are refused before anything is written: an export must never
-// replace the data it was made from.
+// The files of an open data folder (the database with its journal files, the server settings,
+// the layouts and report templates) and any database file are refused before anything is written:
+// an export must never replace the data it was made from.
 class SafeOutputFile {
 public:
     // Throws DbError naming the file when the target is refused or cannot be written.

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "SqlDialect.h"
 #include "SqlLexer.h"
+#include "StorageProblem.h"
 #include "ValueCodec.h"
 
 #include <QDir>
@@ -12,11 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-// SQLite's result codes for a file held by another connection, and for one we may not write.
-constexpr int Busy = 5;
-constexpr int Locked = 6;
-constexpr int ReadOnly = 8;
 
 DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) {
     const QSqlError error = q.lastError().isValid() ? q.lastError() : db.lastError();
@@ -34,19 +30,7 @@ QString SqlCommand::accessProblem(const QSqlDatabase& db, const QSqlError& error
     const QUrl uri(db.databaseName());
     const QString file =
         QDir::toNativeSeparators(uri.isLocalFile() ? uri.toLocalFile() : db.databaseName());
-    switch (error.nativeErrorCode().toInt() & 0xff) {
-    case Busy:
-    case Locked:
-        return QStringLiteral("数据库正被其他程序使用，等了 10 秒仍未让出。"
-                              "请稍后再试，或关闭正在使用 %1 的其他程序。")
-            .arg(file);
-    case ReadOnly:
-        return QStringLiteral("数据库是只读打开的（没有写入 %1 或其文件夹的权限），"
-                              "修改不能保存。")
-            .arg(file);
-    default:
-        return {};
-    }
+    return StorageProblem::describe(error.nativeErrorCode().toInt(), file);
 }
 
 QVariantList SqlCommand::bindValues(const QSqlDatabase& db, const QStringList& names,

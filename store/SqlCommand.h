@@ -25,7 +25,8 @@ public:
     // The values of `params` for the parameter names of a translated statement, in order, as
     // the engine stores them (names compared without regard to case; a missing one is null).
     // The user's words for an error that comes from access to the file rather than from the
-    // statement: held by another program after the wait, or opened read-only. Empty otherwise.
+    // statement: held by another program after the wait, opened read-only, a full disk, a
+    // read-only file system, a permission or a missing folder. Empty otherwise.
     static QString accessProblem(const QSqlDatabase& db, const QSqlError& error);
     static QVariantList bindValues(const QSqlDatabase& db, const QStringList& names,
                                    const QVariantHash& params);

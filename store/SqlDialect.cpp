@@ -263,6 +263,26 @@ TableInfo SqlDialect::readTable(const QSqlDatabase& db, const QString& table) co
     return info;
 }
 
+QString SqlDialect::schemaObjects() const {
+    if (engine_ != Engine::PostgreSQL)
+        return QStringLiteral("SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master");
+    return QStringLiteral(
+        "SELECT CASE WHEN c.relkind IN ('v', 'm') THEN 'view' ELSE 'table' END, c.relname, "
+        "c.relname, '' FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'f', 'v', 'm') "
+        "UNION ALL SELECT 'index', i.relname, t.relname, pg_get_indexdef(i.oid) "
+        "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+        "JOIN pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "WHERE n.nspname = current_schema() "
+        "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid) "
+        "UNION ALL SELECT 'trigger', g.tgname, t.relname, pg_get_triggerdef(g.oid) "
+        "FROM pg_trigger g JOIN pg_class t ON t.oid = g.tgrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "WHERE n.nspname = current_schema() AND NOT g.tgisinternal "
+        "UNION ALL SELECT 'rule', r.rulename, r.tablename, r.definition FROM pg_rules r "
+        "WHERE r.schemaname = current_schema()");
+}
+
 QString SqlDialect::orderTerm(const QString& term, bool descending) const {
     const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     if (engine_ != Engine::PostgreSQL)

@@ -75,6 +75,11 @@ public:
     QString orderTerm(const QString& term, bool descending) const;
 
     TableInfo readTable(const QSqlDatabase& db, const QString& table) const;
+    // A query listing every table, view, index, trigger (and a server's rewrite rule) of the
+    // file, or of the server schema in use, one row each: kind ("table", "view", "index",
+    // "trigger", "rule"), name, its table and its defining text. A server's indexes that only
+    // serve a key or unique constraint are left out: the table's definition stands for them.
+    QString schemaObjects() const;
 
     struct Translation {
         QString sql;                // positional "?" placeholders

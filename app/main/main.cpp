@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     try {
         DataFolder::create(folder);
         LeftoverSaves::remove(folder);
+        DataBackup::removeLeftovers(folder);
     } catch (const DbError&) {
         // The main window says which folder it cannot open.
     }

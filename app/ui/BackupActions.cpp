@@ -62,7 +62,7 @@ void BackupActions::chooseBackupToRestore() {
     if (file.isEmpty())
         return;
     try {
-        DatabaseBackup::checkCopy(file);
+        DatabaseBackup::checkRestorable(file);
     } catch (const DbError& e) {
         MessageBoxes::warn(window_, e.message());
         return;

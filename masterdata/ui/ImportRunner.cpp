@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "ImportInputError.h"
 #include "ImportMessages.h"
 #include "MasterDataImport.h"
 #include "MessageBoxes.h"
@@ -75,8 +76,12 @@ QString ImportRunner::importFile(QWidget* window, const ImportKind& kind, const 
         }
     };
     QString failure;
+    bool workbookAtFault = false;
     try {
         import.runFile(path, advance);
+    } catch (const ImportInputError& e) {
+        failure = e.message();
+        workbookAtFault = true;
     } catch (const DbError& e) {
         failure = e.message();
     }
@@ -91,7 +96,9 @@ QString ImportRunner::importFile(QWidget* window, const ImportKind& kind, const 
                                         ImportMessages::counts(done.added, done.skipped),
                                     MessageBoxes::Icon::Information, QMessageBox::Ok});
     else
-        MessageBoxes::show(window, {ImportMessages::failureCaption(), ImportMessages::failure(),
+        // The database's own failures (read-only, a full disk) are no fault of the workbook.
+        MessageBoxes::show(window, {ImportMessages::failureCaption(),
+                                    workbookAtFault ? ImportMessages::failure() : failure,
                                     MessageBoxes::Icon::Error, QMessageBox::Ok});
     return failure;
 }

@@ -3,12 +3,11 @@
 
 #include "Database.h"
 #include "PrintLayout.h"
+#include "ProgramRun.h"
 #include "ReportLayout.h"
 #include "SqlCommand.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -17,18 +16,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <functional>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t Nobody = 65534;
-
-enum class Runner { Plain, Unprivileged, SmallFileLimit };
 
 // A data folder made by `init` holding one invoice (cid 1, number 001), and a folder beside it
 // for output files.
@@ -46,84 +37,6 @@ struct Folders {
         SqlCommand::run(database.connection(), statement).finish();
     }
 };
-
-struct Outcome {
-    int exitCode = -1;
-    QString text; // standard output and error
-};
-
-Outcome runProgram(const QStringList& arguments, Runner runner, const QByteArray& input = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([runner] {
-        if (runner == Runner::Unprivileged && geteuid() == 0) {
-            setgroups(0, nullptr);
-            (void)setgid(Nobody);
-            (void)setuid(Nobody);
-        }
-        if (runner == Runner::SmallFileLimit) {
-            // A file system with 64 KB left: writes beyond fail instead of killing the program.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{64 * 1024, 64 * 1024};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-    });
-    process.start(QStringLiteral(FAPIAO_EXECUTABLE), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, QStringLiteral("did not finish (hangs)")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-// Content and mode of every file under a folder, by relative name. The engine's shared-memory
-// index is left out: readers may touch it without changing data.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder,
-                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QStringLiteral("-shm")))
-            continue;
-        struct stat st {};
-        lstat(QFile::encodeName(path).constData(), &st);
-        QByteArray entry = QByteArray::number(st.st_mode, 8);
-        QFile file(path);
-        if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
-            entry += QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
-        files.insert(QDir(folder).relativeFilePath(path), entry);
-    }
-    return files;
-}
-
-void chownTree(const QString& folder) {
-    (void)chown(QFile::encodeName(folder).constData(), Nobody, Nobody);
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        (void)lchown(QFile::encodeName(it.next()).constData(), Nobody, Nobody);
-}
-
-void setMode(const QString& path, mode_t mode) {
-    chmod(QFile::encodeName(path).constData(), mode);
-}
-
-mode_t modeOf(const QString& path) {
-    struct stat st {};
-    stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
-
-void makeFifo(const QString& path) {
-    QFile::remove(path);
-    mkfifo(QFile::encodeName(path).constData(), 0600);
-}
 
 void usePicture(const Folders& f, const QString& path) {
     f.sql(QStringLiteral("UPDATE fpdz SET fpdz = '%1'").arg(path));
