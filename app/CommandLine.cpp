@@ -4,6 +4,7 @@
 #include "BatchPrint.h"
 #include "CalcCommand.h"
 #include "DataFolder.h"
+#include "DataRepair.h"
 #include "Database.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
@@ -106,7 +107,13 @@ void tellOfLongCheck(const Database& db, QTextStream& err) {
 int check(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     const auto db = openStore(p, folder, Database::Creation::ReadOnly);
     tellOfLongCheck(*db, err);
-    const QStringList faults = db->check();
+    QStringList faults = db->check();
+    // Faults of the data itself are looked for in a file whose structure is sound.
+    if (faults.isEmpty()) {
+        faults = DataRepair(db->connection()).faults();
+        if (!faults.isEmpty())
+            faults << QStringLiteral("以上问题可以用“fapiao repair”修复。");
+    }
     for (const QString& f : faults)
         err << f << '\n';
     if (faults.isEmpty())
@@ -249,9 +256,9 @@ int restore(const Parsed& p, const QString& folder, QTextStream& out, QTextStrea
 }
 
 int repair(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
-    QTextStream in(stdin);
-    return RepairCommand::run(*db, p.rest, in, out, err);
+    return RepairCommand::run(
+        [&](Database::Creation creation) { return openStore(p, folder, creation); }, p.rest, out,
+        err);
 }
 
 int copyToServer(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
@@ -326,7 +333,8 @@ QString usage() {
         "                            加入资料，已有的跳过\n"
         "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
         "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n"
-        "  repair [--yes]            说明 check 发现的可修复问题，确认后修复\n");
+        "  repair [--yes]            "
+        "列出可以修复的问题（如空了或损坏的发票查找索引），确认后修复\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {

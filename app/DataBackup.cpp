@@ -60,7 +60,7 @@ QString restore(const QString& dataFolder, const QString& file) {
     // The search index is made from the invoices: one a backup brought emptied or damaged is
     // made again rather than refusing the backup.
     const Database restored(dataFolder, Database::Creation::ExistingOnly);
-    if (!TitleSearchIndex::faults(restored.connection(), live, true).isEmpty())
+    if (!TitleSearchIndex::faults(restored.connection()).isEmpty())
         TitleSearchIndex::rebuild(restored.connection());
     return kept;
 }

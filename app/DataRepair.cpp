@@ -1,50 +1,37 @@
 #include "DataRepair.h"
 
-#include "Database.h"
 #include "TitleSearchIndex.h"
-
-namespace DataRepair {
+#include "WriteTransaction.h"
 
 namespace {
 
-QVector<Step> build() {
-    return {
-        {QStringLiteral("从发票重建发票列表的查找索引"),
-         [](const Database& db) {
-             return db.isServer() ? QStringList()
-                                  : TitleSearchIndex::faults(db.connection(), db.filePath(),
-                                                             !db.isReadOnly());
-         },
-         [](Database& db) {
-             db.writeTransaction([&] { TitleSearchIndex::rebuild(db.connection()); });
-         }},
-        // Add further steps here: the name, what it finds, how it mends.
-    };
+QString rebuildSearchIndex(const QSqlDatabase& db) {
+    WriteTransaction transaction(db);
+    TitleSearchIndex::rebuild(db);
+    transaction.commit();
+    return QStringLiteral("已从发票重建发票列表的查找索引");
 }
 
 } // namespace
 
-const QVector<Step>& steps() {
-    static const QVector<Step> all = build();
+const QList<DataRepair::Step>& DataRepair::steps() {
+    static const QList<Step> list = {
+        {TitleSearchIndex::faults, rebuildSearchIndex},
+    };
+    return list;
+}
+
+QStringList DataRepair::faults() const {
+    QStringList all;
+    for (const Step& step : steps())
+        all << step.find(db_);
     return all;
 }
 
-QStringList findings(const Database& db) {
-    QStringList found;
+QStringList DataRepair::mend() const {
+    QStringList done;
     for (const Step& step : steps())
-        found << step.find(db);
-    return found;
+        if (!step.find(db_).isEmpty())
+            done << step.mend(db_);
+    return done;
 }
-
-QStringList mend(Database& db) {
-    QStringList mended;
-    for (const Step& step : steps()) {
-        if (step.find(db).isEmpty())
-            continue;
-        step.mend(db);
-        mended << step.name;
-    }
-    return mended;
-}
-
-} // namespace DataRepair

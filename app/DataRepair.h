@@ -1,27 +1,28 @@
 #pragma once
 
-#include <QString>
+#include <QSqlDatabase>
 #include <QStringList>
-#include <QVector>
 #include <functional>
 
-class Database;
+// Faults in the data that the data itself can mend: found by `check`, mended by `fapiao repair`
+// (and offered by the main window when it finds them at start). Each kind of fault is one step.
+class DataRepair {
+public:
+    struct Step {
+        // The faults of this kind, in the user's words; empty when there are none.
+        std::function<QStringList(const QSqlDatabase&)> find;
+        // Mends them and says what was done.
+        std::function<QString(const QSqlDatabase&)> mend;
+    };
 
-// Faults of the data that the program mends from what the data itself holds. Each step says
-// what it finds before anything changes, and mends only that.
-namespace DataRepair {
+    explicit DataRepair(QSqlDatabase db) : db_(std::move(db)) {}
 
-struct Step {
-    QString name; // what it mends, in the user's words
-    // What is wrong now, one line each; empty when nothing is.
-    std::function<QStringList(const Database&)> find;
-    std::function<void(Database&)> mend;
+    QStringList faults() const;
+    // Runs the steps that find faults; what each did, in order.
+    QStringList mend() const;
+
+private:
+    static const QList<Step>& steps();
+
+    QSqlDatabase db_;
 };
-
-const QVector<Step>& steps();
-// What every step finds now.
-QStringList findings(const Database& db);
-// Mends what the steps find; returns the names of those that mended something.
-QStringList mend(Database& db);
-
-} // namespace DataRepair

@@ -1,43 +1,49 @@
 #include "RepairCommand.h"
 
 #include "DataRepair.h"
-#include "Database.h"
+
+#include <iostream>
+#include <string>
 
 namespace RepairCommand {
 
 namespace {
 
-bool agrees(const QString& answer) {
-    const QString a = answer.trimmed().toLower();
-    return a == u"y" || a == u"yes" || a == QStringLiteral("是");
+bool userAgrees(QTextStream& out) {
+    out << QStringLiteral("是否修复以上问题？输入 y 修复：") << Qt::flush;
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return false;
+    const QString answer = QString::fromStdString(line).trimmed().toLower();
+    return answer == u"y" || answer == u"yes" || answer == u"是";
 }
 
 } // namespace
 
-int run(Database& db, const QStringList& arguments, QTextStream& in, QTextStream& out,
+int run(const OpenStore& openStore, const QStringList& arguments, QTextStream& out,
         QTextStream& err) {
     const bool yes = arguments == QStringList{QStringLiteral("--yes")};
     if (!arguments.isEmpty() && !yes) {
         err << QStringLiteral("用法: fapiao repair [--yes]\n");
         return 2;
     }
-    const QStringList found = DataRepair::findings(db);
-    if (found.isEmpty()) {
+    std::unique_ptr<Database> db = openStore(Database::Creation::ReadOnly);
+    db->requireCurrentSchema();
+    const QStringList faults = DataRepair(db->connection()).faults();
+    if (faults.isEmpty()) {
         out << QStringLiteral("没有发现需要修复的问题。\n");
         return 0;
     }
-    for (const QString& line : found)
-        out << line << '\n';
-    if (!yes) {
-        out << QStringLiteral("要修复以上问题吗？输入 y 并回车确认：");
-        out.flush();
-        if (!agrees(in.readLine())) {
-            out << QStringLiteral("\n没有修改任何数据。\n");
-            return 1;
-        }
+    for (const QString& fault : faults)
+        out << fault << '\n';
+    if (!yes && !userAgrees(out)) {
+        out << QStringLiteral("\n没有修复。\n");
+        return 1;
     }
-    for (const QString& mended : DataRepair::mend(db))
-        out << QStringLiteral("已修复：%1\n").arg(mended);
+    db.reset();
+    db = openStore(Database::Creation::ExistingOnly);
+    for (const QString& done : DataRepair(db->connection()).mend())
+        out << done << '\n';
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "StorageProblem.h"
-#include "TitleSearchIndex.h"
 #include "WriteTransaction.h"
 
 #include <QDateTime>
@@ -380,8 +379,7 @@ TableInfo Database::table(const QString& name) const {
 
 QStringList Database::check() const {
     QStringList faults = server_ ? QStringList() : integrityFaults(connection(), filePath_);
-    return faults + structureFaults() + foreignObjects() +
-           TitleSearchIndex::faults(connection(), filePath_, !readOnly_);
+    return faults + structureFaults() + foreignObjects();
 }
 
 QStringList Database::restoreFaults() const {

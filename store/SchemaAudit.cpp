@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -138,12 +139,19 @@ QStringList compare(const Schema& ours, const Schema& found, bool compareText) {
             continue;
         }
         const SchemaObject& own = ours.objects[key];
-        const QStringList columns =
-            o.kind == u"table" ? columnDifferences(o.name, ours.columns.value(o.name.toLower()),
-                                                   found.columns.value(o.name.toLower()))
-                               : QStringList();
+        const QStringList ownColumns = ours.columns.value(o.name.toLower());
+        const QStringList foundColumns = found.columns.value(o.name.toLower());
+        const QStringList columns = o.kind == u"table"
+                                        ? columnDifferences(o.name, ownColumns, foundColumns)
+                                        : QStringList();
         faults << columns;
-        if (columns.isEmpty() && compareText && own.sql != o.sql)
+        // Missing columns of the invoice tables are named by the structure check.
+        const bool incomplete =
+            o.kind == u"table" &&
+            std::any_of(ownColumns.begin(), ownColumns.end(), [&](const QString& c) {
+                return !foundColumns.contains(c, Qt::CaseInsensitive);
+            });
+        if (columns.isEmpty() && !incomplete && compareText && own.sql != o.sql)
             faults
                 << QStringLiteral("%1 %2 的定义与本程序建立的不同").arg(kindLabel(o.kind), o.name);
     }

@@ -4,7 +4,6 @@
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -39,25 +38,24 @@ qint64 missing(const QSqlDatabase& db) {
 
 namespace TitleSearchIndex {
 
-QStringList faults(const QSqlDatabase& db, const QString& filePath, bool mayWrite) {
+QStringList faults(const QSqlDatabase& db) {
     if (!hasIndex(db))
         return {};
-    const QString file = QDir::toNativeSeparators(filePath) + QStringLiteral("：");
-    const QString mend = QStringLiteral("（运行 fapiao repair 可从发票重建）");
+    const bool mayWrite = !db.connectOptions().contains(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    const QString mend = QStringLiteral("（可从发票重建）");
     const qint64 gap = missing(db);
     if (gap > 0)
-        return {file +
-                QStringLiteral("发票列表的查找索引缺少 %1 张发票，查找时找不到它们").arg(gap) +
+        return {QStringLiteral("发票列表的查找索引缺少 %1 张发票，查找时找不到它们").arg(gap) +
                 mend};
     if (gap != 0)
-        return {file + QStringLiteral("发票列表的查找索引已损坏") + mend};
+        return {QStringLiteral("发票列表的查找索引已损坏") + mend};
     if (!mayWrite)
         return {};
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral(
             "INSERT INTO title_search(title_search, rank) VALUES ('integrity-check', 1)")) &&
         damaged(db, q))
-        return {file + QStringLiteral("发票列表的查找索引与发票不一致或已损坏") + mend};
+        return {QStringLiteral("发票列表的查找索引与发票不一致或已损坏") + mend};
     return {};
 }
 

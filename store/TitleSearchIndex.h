@@ -8,10 +8,10 @@
 // made again from title at any time. A server keeps its trigram index itself.
 namespace TitleSearchIndex {
 
-// What is wrong with the index, each line naming the file; empty when it is sound, on a
-// server, or in a file older than the index. `mayWrite`: the engine's own comparison of index
-// and invoices runs only on a connection that may write (it changes nothing).
-QStringList faults(const QSqlDatabase& db, const QString& filePath, bool mayWrite);
+// What is wrong with the index, in the user's words; empty when it is sound, on a server, or
+// in a file older than the index. The engine's own comparison of index and invoices runs only
+// on a connection that may write (it changes nothing); a read-only one compares the counts.
+QStringList faults(const QSqlDatabase& db);
 // Makes the index again from title.
 void rebuild(const QSqlDatabase& db);
 

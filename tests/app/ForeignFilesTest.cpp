@@ -284,12 +284,12 @@ const QList<Door>& doorTable() {
                                 "INSERT INTO title_search(title_search) VALUES ('delete-all')")});
          },
          [](const Folders& f) { return dataDir(f, {QStringLiteral("repair")}); }, Runner::Plain, 1,
-         QStringLiteral("没有修改任何数据"),
+         QStringLiteral("没有修复"),
          [](const Folders& f) {
              const Outcome check = runProgram(dataDir(f, {QStringLiteral("check")}), Runner::Plain);
              QVERIFY2(check.text.contains(QStringLiteral("查找索引")), qPrintable(check.text));
          },
-         true, "n\n"},
+         false, "n\n"},
         // Other programs' files are refused and left exactly as they were.
         {"another program's file of version 3 is not listed",
          [](Folders& f) { foreignDatabase(f, 3, 0); },
