@@ -272,7 +272,7 @@ const QList<Door>& doorTable() {
                                 "INSERT INTO title_search(title_search) VALUES ('delete-all')")});
          },
          [](const Folders& f) { return dataDir(f, {QStringLiteral("repair")}); }, Runner::Plain, 0,
-         QStringLiteral("已修复"),
+         QStringLiteral("已从发票重建"),
          [](const Folders& f) {
              QVERIFY(listed(f, QStringLiteral("001")).contains(QStringLiteral("\t001\t")));
              QCOMPARE(runProgram(dataDir(f, {QStringLiteral("check")}), Runner::Plain).exitCode, 0);
