@@ -7,7 +7,6 @@
 #include "DataRepair.h"
 #include "Database.h"
 #include "DbError.h"
-#include "DefaultLayouts.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "InvoiceBatchPrint.h"
@@ -84,9 +83,8 @@ std::unique_ptr<Database> openStore(const Parsed& p, const QString& folder,
 }
 
 int init(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&) {
-    DataFolder::create(folder);
+    DataFolder::prepare(folder);
     const auto db = openStore(p, folder, Database::Creation::CreateIfMissing);
-    DefaultLayouts::ensure(folder);
     out << QStringLiteral("数据文件夹已就绪：%1\n").arg(QDir::toNativeSeparators(folder));
     if (db->isServer())
         out << db->storeLabel() << '\n';
@@ -164,6 +162,7 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
         return 2;
     }
     if (sample) {
+        DataFolder::prepare(folder);
         // Trying a layout: how many goods lines, and a background picture file to show.
         const int lines = opts.value(QStringLiteral("lines"), salesList ? QStringLiteral("45")
                                                                          : QStringLiteral("3"))
@@ -174,7 +173,6 @@ int print(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
         if (salesList) {
             SalesList::printToPdf(input, folder, pdf);
         } else {
-            DefaultLayouts::ensure(folder);
             InvoicePrintEntry::printToPdf(*layout, input, folder, pdf);
         }
         out << QStringLiteral("已输出：%1\n").arg(pdf);

@@ -1,6 +1,8 @@
 #include "DataFolder.h"
 
+#include "CollectionTemplates.h"
 #include "DbError.h"
+#include "DefaultLayouts.h"
 #include "InstallLayout.h"
 
 #include <QDir>
@@ -35,6 +37,12 @@ void create(const QString& folder) {
             !QFileInfo(path).isDir())
             throw DbError(
                 QStringLiteral("无法建立数据文件夹 %1。").arg(QDir::toNativeSeparators(path)));
+}
+
+void prepare(const QString& folder) {
+    create(folder);
+    DefaultLayouts::ensure(folder);
+    CollectionTemplates::ensure(folder);
 }
 
 } // namespace DataFolder

@@ -3,22 +3,11 @@
 #include "CommandLine.h"
 #include "DataBackup.h"
 #include "DataFolder.h"
-#include "Database.h"
 #include "DbError.h"
-#include "DefaultLayouts.h"
 #include "FapiaoApplication.h"
-#include "LeftoverSaves.h"
 #include "MessageBoxes.h"
+#include "ProgramWindows.h"
 #include "TForm1.h"
-#include "TForm2.h"
-#include "TSpForm.h"
-#include "TepassForm.h"
-#include "Tghdwform.h"
-#include "Thintform.h"
-#include "TjsForm.h"
-#include "TloginForm.h"
-#include "TtsForm.h"
-#include "Txhdwform.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,26 +53,6 @@ int runCommand(int argc, char** argv, const QStringList& args) {
     return code;
 }
 
-// The other windows, in the order the program creates them. The staging window belongs to the
-// main window's print commands; the sample lists are made by the print menu.
-void createWindows(TForm1& main) {
-    Database* db = main.cnn();
-    const QList<QPair<QString, QDialog*>> windows = {
-        {"TloginForm", new TloginForm(main.userqry(), &main)},
-        {"TForm2", new TForm2(main.cnn() ? main.cnn()->connection() : QSqlDatabase(),
-                              main.dataFolder(), &main)},
-        {"Tghdwform", new Tghdwform(main.ghqry(), db, main.pgb(), &main)},
-        {"Txhdwform", new Txhdwform(main.xhqry(), db, main.pgb(), &main)},
-        {"Thintform", new Thintform(&main)},
-        {"TSpForm",
-         new TSpForm(main.spqry(), main.detailqry(), main.titleqry(), db, main.pgb(), &main)},
-        {"TjsForm", new TjsForm(&main)},
-        {"TtsForm", new TtsForm(main.userqry(), &main)},
-        {"TepassForm", new TepassForm(main.userqry(), &main)}};
-    for (const auto& [name, window] : windows)
-        main.setWindow(name, window);
-}
-
 // In ~/.config/fapiao/fapiao.conf, apart from the data folder.
 const char* const OfferBackupKey = "backup/offerAtClose";
 
@@ -117,18 +86,12 @@ int main(int argc, char** argv) {
     ChineseInterface::install(app);
     const QString folder = DataFolder::resolve(QCoreApplication::applicationDirPath(),
                                                CommandLine::dataDirOption(args));
-    try {
-        DataFolder::create(folder);
-        LeftoverSaves::remove(folder);
-        DataBackup::removeLeftovers(folder);
-    } catch (const DbError&) {
-        // The main window says which folder it cannot open.
-    }
+    ProgramWindows::prepareDataFolder(folder);
     QString restoreFile;
     int code = 0;
     {
         TForm1 main(folder, nullptr, CommandLine::serverOption(args));
-        createWindows(main);
+        ProgramWindows::create(main);
         BackupActions* backups = main.backupActions();
         backups->setOfferAtClose(
             QSettings("fapiao", "fapiao").value(OfferBackupKey, true).toBool());

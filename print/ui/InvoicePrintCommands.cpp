@@ -109,8 +109,9 @@ ReportLayout InvoicePrintCommands::prepare(PrintLayout::Id layout) {
     // Refused before the staging cells change, so a missing file leaves no trace.
     if (!QFileInfo(path).isFile())
         throw DbError(
-            QStringLiteral("找不到版式文件“%1”，无法打印。请把该文件放回程序所在的文件夹。")
-                .arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("找不到版式文件“%1”，无法打印。请把该文件放回数据文件夹 %2；"
+                           "没有时，重新启动程序会在那里放入默认版式。")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dataFolder_)));
     const InvoicePrintInput input = input_();
     exportName_ = exportName(input.header.invoiceNumber, layout);
     try {
