@@ -58,6 +58,7 @@ private:
     void onColumnChanged(const QString& column);
     void onLineStateChanged();
     void onLinesWritten();
+    void storeTotalsInHeader();
     void beforeHeaderPost();
     bool linesBelongToHeader() const;
     void setAmountFromQuantityAndPrice();
@@ -75,4 +76,5 @@ private:
     // The sums when the lines were read or last changed the header.
     FooterSums writtenSums_;
     bool lineWasEditing_ = false;
+    bool headerPosting_ = false;
 };

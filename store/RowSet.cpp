@@ -1008,14 +1008,30 @@ void RowSet::setValue(const QString& column, const QVariant& value) {
         throw DbError(QStringLiteral("字段 %1 由数据库填写，不能修改。").arg(col.name));
     const QVariant typed = ValueCodec::assign(value, col.type, col.maxLength, col.name);
     d->settlePlace();
-    if (!d->editing())
+    const bool wasEditing = d->editing();
+    if (!wasEditing)
         edit();
+    const QVector<QVariant> before = d->row(d->current);
+    const auto assignedBefore = d->assigned;
+    const bool modifiedBefore = d->modified;
     d->row(d->current)[c] = typed;
     d->assigned[c] = true;
     d->modified = true;
     const QString name = col.name;
     emit rowUpdated(d->current);
-    emit columnChanged(name);
+    try {
+        emit columnChanged(name);
+    } catch (...) {
+        // A value its change handlers refuse is undone with all they assigned, so the row
+        // never holds a half-made change that a later post would store.
+        d->row(d->current) = before;
+        d->assigned = assignedBefore;
+        d->modified = modifiedBefore;
+        emit rowUpdated(d->current);
+        if (!wasEditing)
+            cancel();
+        throw;
+    }
     emit dataChanged(name);
 }
 

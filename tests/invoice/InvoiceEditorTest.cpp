@@ -1,4 +1,5 @@
 #include "InvoiceEditor.h"
+#include "DbError.h"
 #include "InvoiceFixture.h"
 
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private slots:
     void headerCarriesTotalsOfWrittenLines_data();
     void headerCarriesTotalsOfWrittenLines();
     void pickedDateWritesBothColumns();
+    void refusedChangeLeavesLineAsItWas_data();
+    void refusedChangeLeavesLineAsItWas();
 };
 
 void InvoiceEditorTest::chains_data() {
@@ -220,6 +223,34 @@ void InvoiceEditorTest::pickedDateWritesBothColumns() {
     QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("中文日期")),
              (QVariantList{QStringLiteral("2008年09月05日")}));
     QCOMPARE(f.titleqry->value(QStringLiteral("开票日期")).toDate(), QDate(2008, 9, 5));
+}
+
+void InvoiceEditorTest::refusedChangeLeavesLineAsItWas_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("line at rest") << false;
+    QTest::newRow("line being edited") << true;
+}
+
+// An amount beyond what can be computed is refused; neither the value nor anything its chain
+// assigned stays in the line, so posting it stores the line as it was.
+void InvoiceEditorTest::refusedChangeLeavesLineAsItWas() {
+    QFETCH(bool, editing);
+    InvoiceFixture f;
+    f.addHeader(1);
+    f.addLine(1, {{Quantity, 99999999.0}, {Price, 2.0}, {Amount, money(19999999800)}});
+    f.titleqry->open();
+    f.detailqry->open();
+    InvoiceEditor editor(f.titleqry.get(), f.detailqry.get());
+    if (editing)
+        f.detailqry->setValue(Rate, 17.0);
+    QVERIFY_THROWS_EXCEPTION(DbError, f.detailqry->setValue(Price, 99999999.0));
+    QCOMPARE(f.detailqry->value(Price).toDouble(), 2.0);
+    QCOMPARE(f.detailqry->value(Amount), money(19999999800));
+    QCOMPARE(f.detailqry->isEditing(), editing);
+    f.detailqry->saveAll();
+    QCOMPARE(f.column(QStringLiteral("detail"), Price), (QVariantList{2.0}));
+    QCOMPARE(f.column(QStringLiteral("detail"), Amount).first().toString(),
+             QStringLiteral("199999998"));
 }
 
 QTEST_MAIN(InvoiceEditorTest)
