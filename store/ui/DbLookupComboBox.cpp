@@ -3,14 +3,56 @@
 #include "ValueText.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 DbLookupComboBox::DbLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        const QVariant key = itemData(index);
-        setKeyValue(key);
-        emit picked(key);
-    });
+    setFocusPolicy(Qt::StrongFocus); // the wheel gives no focus
+    connect(this, &QComboBox::activated, this, &DbLookupComboBox::pick);
+}
+
+// The entry's own row, also when several rows share its name.
+void DbLookupComboBox::pick(int index) {
+    const QVariant key = itemData(index);
+    key_ = key;
+    if (list_ && list_->isOpen() && index >= 0 && index < list_->rowCount() &&
+        list_->currentRow() != index)
+        list_->moveTo(index);
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index);
+    }
+    emit picked(key);
+}
+
+void DbLookupComboBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+// Keys that would step through the entries of the closed box open the list instead, where
+// they move the highlight and Enter picks. Other keys pass on to the window.
+void DbLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool upOrDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (key == Qt::Key_F4 || key == Qt::Key_Space || (alt && upOrDown)) {
+        QComboBox::keyPressEvent(event); // opens the list
+        return;
+    }
+    const bool steps = !alt && (upOrDown || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                                key == Qt::Key_Home || key == Qt::Key_End);
+    const QString text = event->text();
+    const bool types = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!steps && !types) {
+        event->ignore();
+        return;
+    }
+    showPopup();
+    if (types)
+        view()->keyboardSearch(text);
+    event->accept();
 }
 
 void DbLookupComboBox::setListSource(RowSet* list, const QString& keyColumn) {
@@ -55,6 +97,12 @@ void DbLookupComboBox::setKeyValue(const QVariant& key) {
         list_->moveTo(row);
     const QSignalBlocker blocker(this);
     setCurrentIndex(row);
+}
+
+void DbLookupComboBox::showKey(const QVariant& key) {
+    key_ = key;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(key.isNull() ? -1 : firstRowWithKey(key));
 }
 
 QVariant DbLookupComboBox::keyValue() const {
