@@ -1,8 +1,10 @@
 #include "NotesPrompt.h"
 
-NotesPrompt::Step NotesPrompt::tick(const QVariant& promptFlag) {
+NotesPrompt::Step NotesPrompt::tick(const QVariant& promptFlag, bool otherWindowOpen) {
     if (isFinished())
         return Step::Stop;
+    if (ticks_ + 1 == ticksBeforeNotes && otherWindowOpen && wantsNotes(promptFlag))
+        return Step::KeepTicking;
     ++ticks_;
     if (!isFinished())
         return Step::KeepTicking;

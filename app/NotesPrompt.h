@@ -11,8 +11,10 @@ public:
 
     static constexpr int ticksBeforeNotes = 5;
 
-    // One tick; `promptFlag` is 提示 of the current user row at that moment.
-    Step tick(const QVariant& promptFlag);
+    // One tick; `promptFlag` is 提示 of the current user row at that moment. While another
+    // window is open modally (`otherWindowOpen`) the notes wait for a tick after it closed,
+    // rather than open over it.
+    Step tick(const QVariant& promptFlag, bool otherWindowOpen = false);
     bool isFinished() const { return ticks_ >= ticksBeforeNotes; }
     static bool wantsNotes(const QVariant& promptFlag);
 

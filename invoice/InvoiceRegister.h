@@ -64,12 +64,14 @@ public:
     void N2Click();
     void N7Click();
 
+    // Throws DbError, naming `action`, when no stored invoice is current (a header typed into
+    // an empty list is written first).
+    void requireCurrentInvoice(const QString& action);
     // Throws DbError unless the number is non-empty and made of the digits 0-9.
     static void checkInvoiceNumber(const QString& number);
 
 private:
     qint64 currentCid() const;
-    void requireCurrentInvoice(const QString& action);
     void saveAll();
     // Re-reads the list and makes the invoice `cid` current; falls back to the full list when
     // the search in force hides it.

@@ -30,6 +30,7 @@
 #include "TSpForm.h"
 #include "TsetfpForm.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,6 +60,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -238,6 +240,10 @@ void TForm1::buildToolbar() {
     auto* exit = named(new QPushButton(QStringLiteral("&X 退出"), bar), QStringLiteral("exitbtn"));
     connect(exit, &QPushButton::clicked, this, &TForm1::exitbtnClick);
     row->addWidget(exit);
+    // As wide as their captions, not the style's usual minimum, so the toolbar beside the tabs
+    // leaves the window narrow enough for a 1024-pixel screen.
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 24);
     PageControl1_->setCornerWidget(bar, Qt::TopRightCorner);
 }
 
@@ -629,6 +635,7 @@ void TForm1::bindControls() {
         if (c.isEmpty() || c == u"位数")
             showMmxz();
     });
+    connect(titleqry_, &RowSet::dataChanged, this, &TForm1::showOwnDateAndParties);
     connect(hgrid_, &DataGrid::entered, this, &TForm1::hgridEnter);
     connect(hsdj_, &DbCheckBox::stateShown, this, &TForm1::hsdjClick);
     connect(kp_, &DbDatePicker::entered, this, &TForm1::kpEnter);
@@ -691,7 +698,6 @@ void TForm1::FormActivate() {
         refreshOpenLists();
     titleqry_->open();
     detailqry_->open();
-    kp_->setDateQuietly(QDate::currentDate());
     ghqry_->open();
     xhqry_->open();
     fpdzqry_->open();
@@ -764,7 +770,8 @@ void TForm1::exitbtnClick() {
 void TForm1::Timer1Timer() {
     const bool hasUser = userqry_->isOpen() && userqry_->currentRow() >= 0;
     const auto step =
-        notesPrompt_.tick(hasUser ? userqry_->value(QStringLiteral("提示")) : QVariant());
+        notesPrompt_.tick(hasUser ? userqry_->value(QStringLiteral("提示")) : QVariant(),
+                          QApplication::activeModalWidget() != nullptr);
     if (step == NotesPrompt::Step::KeepTicking)
         return;
     Timer1_->stop();
@@ -790,8 +797,34 @@ bool TForm1::FormKeyPress(QObject* target, int key) {
             return widget != grid->view();
         }
     }
-    focusNextChild();
+    focusNextTextField(widget);
     return true;
+}
+
+namespace {
+
+// A box the user types text into: a line edit of its own (not the one inside a drop-down or a
+// date picker) or a text box.
+bool isTextField(const QWidget* w) {
+    if (qobject_cast<const QTextEdit*>(w))
+        return true;
+    const QWidget* parent = w->parentWidget();
+    return qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(parent) &&
+           !qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+} // namespace
+
+// Enter goes from text field to text field in tab order, passing over drop-downs, buttons and
+// check boxes, which a key meant for a field must not reach.
+void TForm1::focusNextTextField(QWidget* from) {
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() == this && isTextField(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -880,6 +913,23 @@ void TForm1::mmxzClick() {
     titleqry_->edit();
     titleqry_->setValue(QStringLiteral("位数"),
                         mmxz_->checkedId() == 1 ? QStringLiteral("108位") : QStringLiteral("84位"));
+}
+
+// The date picker and the party drop-downs show the current invoice's own date and parties
+// (today and nothing without an invoice), so a pick starts from what the invoice holds.
+void TForm1::showOwnDateAndParties(const QString& column) {
+    const bool current = titleqry_->isOpen() && titleqry_->currentRow() >= 0;
+    auto value = [&](const char* name) {
+        return current ? titleqry_->value(QString::fromUtf8(name)) : QVariant();
+    };
+    if (column.isEmpty() || column == u"开票日期") {
+        const QDate date = value("开票日期").toDate();
+        kp_->setDateQuietly(date.isValid() ? date : QDate::currentDate());
+    }
+    if (column.isEmpty() || column == u"购货单位名称")
+        DBLookupComboBox1_->showKey(value("购货单位名称"));
+    if (column.isEmpty() || column == u"销货单位名称")
+        DBLookupComboBox2_->showKey(value("销货单位名称"));
 }
 
 // Shows the cipher length of the invoice that became current (none when it has none).
@@ -988,6 +1038,13 @@ void TForm1::addbtnClick() {
 }
 
 void TForm1::copybtnClick() {
+    // Said before the number is asked for, which would otherwise be typed in vain.
+    try {
+        register_->requireCurrentInvoice(QStringLiteral("复制"));
+    } catch (const DbError& e) {
+        QMessageBox::information(this, Info, e.message());
+        return;
+    }
     const QString number = askInvoiceNumber(QStringLiteral("复制发票"));
     if (number.isEmpty())
         return;

@@ -141,6 +141,8 @@ private:
     void showSortMarker();
     void bindControls();
     void showMmxz();
+    void showOwnDateAndParties(const QString& column);
+    void focusNextTextField(QWidget* from);
     // "您修改了这笔记录,要保存吗?" when an edit is pending; Yes saves. False when the save failed
     // or the user chose Cancel (when offered); after No the edit stays pending.
     bool askToSavePending(QMessageBox::StandardButtons buttons = QMessageBox::Yes |

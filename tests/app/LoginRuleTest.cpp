@@ -125,21 +125,30 @@ void LoginRuleTest::storedFormNeverHoldsThePassword() {
     QVERIFY(blank.isEmpty());
 }
 
+// `busyTicks`: ticks from the fifth on during which another window is open modally.
 void LoginRuleTest::notesAfterFifthTick_data() {
     QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<int>("busyTicks");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("False") << QVariant(false) << true;
-    QTest::newRow("True") << QVariant(true) << false;
-    QTest::newRow("null") << QVariant() << false;
+    QTest::newRow("False") << QVariant(false) << 0 << true;
+    QTest::newRow("True") << QVariant(true) << 0 << false;
+    QTest::newRow("null") << QVariant() << 0 << false;
+    QTest::newRow("False, waits for a modal window") << QVariant(false) << 3 << true;
+    QTest::newRow("True, nothing to wait for") << QVariant(true) << 3 << false;
 }
 
 void LoginRuleTest::notesAfterFifthTick() {
     QFETCH(QVariant, flag);
+    QFETCH(int, busyTicks);
     QFETCH(bool, shown);
     NotesPrompt prompt;
     for (int tick = 1; tick < 5; ++tick)
-        QCOMPARE(prompt.tick(flag), NotesPrompt::Step::KeepTicking);
-    QCOMPARE(prompt.tick(flag),
+        QCOMPARE(prompt.tick(flag, tick == 4 && busyTicks > 0), NotesPrompt::Step::KeepTicking);
+    for (int tick = 0; shown && tick < busyTicks; ++tick) {
+        QCOMPARE(prompt.tick(flag, true), NotesPrompt::Step::KeepTicking);
+        QVERIFY(!prompt.isFinished());
+    }
+    QCOMPARE(prompt.tick(flag, busyTicks > 0 && !shown),
              shown ? NotesPrompt::Step::StopAndShowNotes : NotesPrompt::Step::Stop);
     QVERIFY(prompt.isFinished());
     QCOMPARE(prompt.tick(QVariant(false)), NotesPrompt::Step::Stop); // once per run
