@@ -5,11 +5,33 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The program file as `nobody` can start it: a build folder may lie where only its owner can
+// enter (a clone in root's home folder), so the unprivileged runs use a copy in a folder
+// everyone can read. Empty when the copy cannot be made.
+static QString programFor(Runner runner) {
+    if (runner != Runner::Unprivileged || geteuid() != 0)
+        return QStringLiteral(FAPIAO_EXECUTABLE);
+    static QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/fapiao-program-XXXXXX"));
+    static const QString copy = [] {
+        const QString path = shared.filePath(QStringLiteral("fapiao"));
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                              QFile::ExeOther;
+        if (!shared.isValid() || !QFile::setPermissions(shared.path(), everyone) ||
+            !QFile::copy(QStringLiteral(FAPIAO_EXECUTABLE), path) ||
+            !QFile::setPermissions(path, everyone))
+            return QString();
+        return path;
+    }();
+    return copy;
+}
 
 Outcome runProgram(const QStringList& arguments, Runner runner, const QByteArray& input) {
     QProcess process;
@@ -27,7 +49,12 @@ Outcome runProgram(const QStringList& arguments, Runner runner, const QByteArray
             setrlimit(RLIMIT_FSIZE, &limit);
         }
     });
-    process.start(QStringLiteral(FAPIAO_EXECUTABLE), arguments);
+    const QString program = programFor(runner);
+    if (program.isEmpty())
+        return {-1, QStringLiteral("could not copy the program where nobody can start it")};
+    process.start(program, arguments);
+    if (!process.waitForStarted(60000))
+        return {-1, QStringLiteral("could not start %1: %2").arg(program, process.errorString())};
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000)) {
