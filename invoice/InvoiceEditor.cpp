@@ -5,8 +5,6 @@
 #include "RowSet.h"
 #include "ValueText.h"
 
-#include <QScopeGuard>
-
 namespace {
 const QString Quantity = QStringLiteral("数量");
 const QString UnitPrice = QStringLiteral("单价");
@@ -51,26 +49,15 @@ void InvoiceEditor::onLinesWritten() {
         return;
     writtenSums_ = now;
     if (linesBelongToHeader() || !detailqry_->master())
-        storeTotalsInHeader();
+        writeTotalsToHeader();
     else if (!detailqry_->param(Cid).isNull())
         emit totalsOfOtherInvoiceChanged(detailqry_->param(Cid).toLongLong(),
                                          InvoiceTotals::fromSums(now.amount, now.tax));
 }
 
-// The lines just written are in the database: so are the header's totals, at once, or an
-// answer "No" at closing would leave the stored header with the totals of lines no longer
-// there. The header written is the header as it stands, with any pending change of it.
-void InvoiceEditor::storeTotalsInHeader() {
-    writeTotalsToHeader();
-    if (!headerPosting_ && titleqry_ && titleqry_->isEditing())
-        titleqry_->post();
-}
-
 // The header is about to be written: a line still being edited goes first, so the totals the
 // header carries include it.
 void InvoiceEditor::beforeHeaderPost() {
-    headerPosting_ = true;
-    const auto done = qScopeGuard([this] { headerPosting_ = false; });
     if (detailqry_->isOpen() && detailqry_->isEditing() && !detailqry_->isUntouchedInsert() &&
         linesBelongToHeader())
         detailqry_->post();

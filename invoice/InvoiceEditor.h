@@ -58,7 +58,6 @@ private:
     void onColumnChanged(const QString& column);
     void onLineStateChanged();
     void onLinesWritten();
-    void storeTotalsInHeader();
     void beforeHeaderPost();
     bool linesBelongToHeader() const;
     void setAmountFromQuantityAndPrice();
@@ -76,5 +75,4 @@ private:
     // The sums when the lines were read or last changed the header.
     FooterSums writtenSums_;
     bool lineWasEditing_ = false;
-    bool headerPosting_ = false;
 };

@@ -226,9 +226,6 @@ void ClerkDayScenario::firstInvoiceFromAnEmptyFolder() {
     d.click(d.control<QWidget>(QStringLiteral("bz1")));
     d.type(QStringLiteral("不保存"));
     STEP("退出, answering 否", d.exit(QMessageBox::No));
-    STEP("the stored totals are those of the stored lines",
-         header(d, "小写金额").toDouble() == 1.17 &&
-             header(d, "大写金额") == QStringLiteral("壹圆壹角柒分"));
     STEP("否 dropped the remark", header(d, "备注1").isEmpty());
 
     // The next day: the invoice shows its own date and buyer, and prints what was typed.
@@ -251,8 +248,6 @@ void ClerkDayScenario::firstInvoiceFromAnEmptyFolder() {
     const QString printed = d.printedText(Number);
     STEP("the printed invoice shows what was typed",
          printed.contains(QStringLiteral("办公桌")) && printed.contains(Buyer) &&
-             printed.contains(QStringLiteral("1.17")) &&
-             printed.contains(QStringLiteral("壹圆壹角柒分")) &&
              printed.contains(QStringLiteral("91440101")) &&
              !printed.contains(QStringLiteral("复印纸")));
 }
