@@ -89,8 +89,12 @@ public:
         number("pen-width", o.penWidthPt, d_.penWidthPt);
         color("pen-color", o.penColor, d_.penColor);
         color("fill", o.fillColor, d_.fillColor);
-        for (const QString& line : o.lines)
-            w_.writeTextElement(QStringLiteral("l"), line);
+        const QList<TextRun> runs = o.currentRuns();
+        if (runs.isEmpty())
+            for (const QString& line : o.lines)
+                w_.writeTextElement(QStringLiteral("l"), line);
+        for (const TextRun& run : runs)
+            writeRun(run);
         if (!o.imageData.isEmpty())
             writeImage(o.imageData);
         w_.writeEndElement();
@@ -122,6 +126,17 @@ private:
     void color(const char* name, const QColor& v, const QColor& def) {
         if (v != def)
             w_.writeAttribute(QString::fromLatin1(name), colorText(v));
+    }
+    void writeRun(const TextRun& run) {
+        const TextRun d;
+        w_.writeStartElement(QStringLiteral("r"));
+        flag("bold", run.bold, d.bold);
+        flag("italic", run.italic, d.italic);
+        flag("underline", run.underline, d.underline);
+        number("size", run.sizePt, d.sizePt);
+        color("color", run.color, d.color);
+        w_.writeCharacters(run.text);
+        w_.writeEndElement();
     }
     void writeImage(const QByteArray& data) {
         const QByteArray base64 = data.toBase64();
@@ -347,11 +362,29 @@ private:
         while (r_.readNextStartElement()) {
             if (r_.name() == QLatin1String("l"))
                 o.lines.append(r_.readElementText());
+            else if (r_.name() == QLatin1String("r") && o.kind == Kind::Text)
+                o.runs.append(readRun());
             else if (r_.name() == QLatin1String("image"))
                 o.imageData = QByteArray::fromBase64(r_.readElementText().toLatin1());
             else
                 fail(QStringLiteral("未知的元素 <%1>").arg(r_.name()));
         }
+        // Runs spell the text; lines written beside them are not read.
+        o.setRuns(o.runs);
+    }
+
+    TextRun readRun() {
+        const TextRun d;
+        TextRun run;
+        run.bold = flag("bold", d.bold);
+        run.italic = flag("italic", d.italic);
+        run.underline = flag("underline", d.underline);
+        run.sizePt = number("size", d.sizePt);
+        run.color = color("color", d.color);
+        run.text = r_.readElementText();
+        if (r_.hasError())
+            fail(r_.errorString());
+        return run;
     }
 
     QXmlStreamReader r_;
@@ -370,7 +403,12 @@ QByteArray LayoutXml::write(const ReportLayout& layout) {
     // Files without bands stay readable by programs that know no bands.
     const bool banded = std::any_of(layout.pages.begin(), layout.pages.end(),
                                     [](const ReportPage& p) { return !p.bands.isEmpty(); });
-    w.writeAttribute(QStringLiteral("version"), QString::number(banded ? Version : 1));
+    const bool rich =
+        std::any_of(layout.pages.begin(), layout.pages.end(), [](const ReportPage& p) {
+            return std::any_of(p.objects.begin(), p.objects.end(),
+                               [](const ReportObject& o) { return !o.currentRuns().isEmpty(); });
+        });
+    w.writeAttribute(QStringLiteral("version"), QString::number(rich ? Version : banded ? 2 : 1));
     for (const ReportPage& page : layout.pages)
         writePage(w, page);
     w.writeEndElement();

@@ -1,5 +1,6 @@
 #include "PagePainter.h"
 
+#include "RichTextDocument.h"
 #include "TextLayout.h"
 
 #include <QPaintDevice>
@@ -57,6 +58,13 @@ void draw(QPainter& p, const DeviceScale& scale, const RenderedText& t) {
         drawFrame(p, scale.rect(t.rectMm), t.frameSides, penOf(scale, t.penWidthPt, t.penColor));
     if (t.text.isEmpty())
         return;
+    if (!t.runs.isEmpty()) {
+        QFont font(t.fontFamily);
+        font.setPointSizeF(t.fontSizePt);
+        RichTextDocument::paint(p, scale.rect(t.rectMm), t.runs, font, t.color, t.alignment,
+                                t.wordWrap);
+        return;
+    }
     p.setPen(t.color);
     // Laid out once at the measuring resolution and drawn scaled: the same line breaks on
     // every device and at every zoom.

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include "TextRun.h"
 #include <variant>
 
 // A laid-out page as device-independent drawing primitives, in millimetres from the paper's
@@ -31,6 +33,7 @@ struct RenderedText {
     QString numberFormat;
     double penWidthPt = 1.0;
     QColor penColor = Qt::black;
+    QList<TextRun> runs; // a rich text: these runs drawn over the font and colour above
 };
 
 struct RenderedImage {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TextRun.h"
+
 // One object of a print layout: a text, a picture, a line or a rectangle.
 //
 // Geometry is kept in whole tenths of a millimetre so a layout file reads back exactly and a
@@ -51,6 +53,9 @@ public:
     // How the text is shown when it reads as a number, e.g. "%2.2n" (two decimals, grouped
     // thousands) or "%2.2f" (two decimals); empty or any other text shows the text unchanged.
     QString displayFormat;
+    // A rich text: runs of their own style that spell the text. A text set from elsewhere (an
+    // invoice field filled) no longer matches its runs and prints plain in the object's style.
+    QList<TextRun> runs;
 
     // Picture: the file's bytes as loaded (any format Qt reads), kept as they are.
     QByteArray imageData;
@@ -66,6 +71,16 @@ public:
 
     QString text() const { return lines.join(u'\n'); }
     bool isPrinted() const { return visible && printable; }
+    bool isRich() const { return kind == Kind::Text && !runs.isEmpty(); }
+    // The runs when they still spell the text, else none.
+    QList<TextRun> currentRuns() const {
+        return isRich() && TextRun::linesOf(runs) == lines ? runs : QList<TextRun>();
+    }
+    void setRuns(const QList<TextRun>& styled) {
+        runs = styled;
+        if (!runs.isEmpty())
+            lines = TextRun::linesOf(runs);
+    }
 
     bool operator==(const ReportObject&) const = default;
 };

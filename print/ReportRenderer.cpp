@@ -69,7 +69,8 @@ RenderedText textItem(const ReportObject& o, QPointF origin, const ExpressionSco
     t.frameSides = o.frameSides;
     t.penWidthPt = o.penWidthPt;
     t.penColor = o.penColor;
-    if (!t.text.isEmpty())
+    t.runs = o.currentRuns();
+    if (!t.text.isEmpty() && t.runs.isEmpty())
         applyFit(t, o.shrinkToFit);
     return t;
 }
