@@ -137,6 +137,7 @@ ReportObject backgroundOnPaper(const ReportPage& page, const QByteArray& png) {
         picture(QStringLiteral("ptc"), -page.marginLeft / 10.0, -page.marginTop / 10.0,
                 page.paperWidth / 10.0, page.paperHeight / 10.0, png);
     ptc.visible = false;
+    ptc.locked = true; // a guide behind the fields, never picked by the mouse
     return ptc;
 }
 

@@ -9,7 +9,7 @@ Thintform::Thintform(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("帮助"));
     auto* text = new QLabel(
         QStringLiteral(
-            "打印位置：各打印项目的位置以毫米为单位，从发票纸的上边和左边量起；"
+            "打印位置：各打印项目的位置以毫米为单位，从纸张左边和上边量起；"
             "在“打印”菜单的“位置、字体、大小调整”中移动、改字体和字号，保存后下次打印即按新位置。\n"
             "\n"
             "字体：默认宋体 9.75 磅，密码区为 Courier New 12 磅，可按打印机效果调整。\n\n"

@@ -57,8 +57,9 @@ RenderedPage CalibrationPage::make(QSizeF paperMm) {
                 Qt::AlignLeft | Qt::AlignBottom);
 
     RenderedText title;
-    title.rectMm = QRectF(12, 12, 120, 6);
-    title.text = QStringLiteral("打印校准页：小格 1 毫米，黑线每 10 毫米，数字为距纸边的毫米数");
+    title.rectMm = QRectF(12, 12, 160, 6);
+    title.text = QStringLiteral(
+        "打印校准页：小格 1 毫米，黑线每 10 毫米，数字为从纸张左边和上边量起的毫米数");
     title.fontFamily = QStringLiteral("宋体");
     title.fontSizePt = 9;
     title.alignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -1,12 +1,15 @@
 #include "DesignerCanvas.h"
 
 #include "BandEditing.h"
+#include "ObjectSnap.h"
 #include "PagePainter.h"
 #include "ReportRenderer.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRubberBand>
 #include <QWheelEvent>
 
@@ -15,6 +18,8 @@ namespace {
 constexpr double HandleSize = 6;
 constexpr int ClickSlackPixels = 3;
 constexpr double BandEdgePixels = 3; // how near the pointer must be to take a band's lower edge
+constexpr double SnapPixels = 4;     // how near another object's edge a dragged edge snaps to it
+constexpr double ClickPixels = 4;    // a shorter drag while placing is a click
 
 bool addsToSelection(Qt::KeyboardModifiers modifiers) {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -108,6 +113,20 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     paintBands(p);
     paintObjects(p);
     paintSelection(p);
+    paintGuides(p);
+}
+
+void DesignerCanvas::paintGuides(QPainter& p) const {
+    const QRectF paper(paperOrigin(), model_->page().paperSizeMm() * pixelsPerMm());
+    p.setPen(QPen(QColor(230, 0, 140), 0, Qt::DashLine));
+    for (int x : guidesX_) {
+        const double at = toWidget(QPoint(x, 0)).x();
+        p.drawLine(QPointF(at, paper.top()), QPointF(at, paper.bottom()));
+    }
+    for (int y : guidesY_) {
+        const double at = toWidget(QPoint(0, y)).y();
+        p.drawLine(QPointF(paper.left(), at), QPointF(paper.right(), at));
+    }
 }
 
 void DesignerCanvas::paintGrid(QPainter& p) const {
@@ -252,22 +271,81 @@ int DesignerCanvas::bandEdgeAt(QPointF widgetPoint) const {
 
 // Mouse and keys
 
-QPoint DesignerCanvas::snappedMove(QPoint delta) const {
-    if (!snap_ || model_->selection().isEmpty())
+// The first selected object lands on the grid, the others keep their distance to it; an edge or
+// centre near another object's snaps to it instead, and the move stays on the paper.
+QPoint DesignerCanvas::snappedMove(QPoint delta) {
+    guidesX_.clear();
+    guidesY_.clear();
+    const QList<int>& selection = model_->selection();
+    if (selection.isEmpty())
         return delta;
-    // The first selected object lands on the grid; the others keep their distance to it.
-    const ReportObject& reference = model_->object(model_->selection().first());
-    return QPoint(LayoutEditModel::snapped(reference.left + delta.x(), gridStep_) - reference.left,
-                  LayoutEditModel::snapped(reference.top + delta.y(), gridStep_) - reference.top);
+    const ReportObject& reference = model_->object(selection.first());
+    if (snap_)
+        delta =
+            QPoint(LayoutEditModel::snapped(reference.left + delta.x(), gridStep_) - reference.left,
+                   LayoutEditModel::snapped(reference.top + delta.y(), gridStep_) - reference.top);
+    QRect moving = LayoutEditModel::boundsOf(reference);
+    for (int i : selection)
+        moving = moving.united(LayoutEditModel::boundsOf(model_->object(i)));
+    QList<QRect> others;
+    for (int i = 0; i < model_->objectCount(); ++i)
+        if (!selection.contains(i) && LayoutEditModel::takesMouse(model_->object(i)))
+            others.append(LayoutEditModel::boundsOf(model_->object(i)));
+    const ObjectSnap snap =
+        ObjectSnap::find(moving.translated(delta), others, qRound(SnapPixels / pixelsPerMm() * 10));
+    // Only along the way the object goes: a drag across keeps its height on the page.
+    QPoint correction;
+    if (delta.x() != 0) {
+        correction.setX(snap.correction.x());
+        guidesX_ = snap.verticals;
+    }
+    if (delta.y() != 0) {
+        correction.setY(snap.correction.y());
+        guidesY_ = snap.horizontals;
+    }
+    return LayoutEditModel::keptOnPaper(moving, delta + correction,
+                                        LayoutEditModel::paperArea(model_->page()));
+}
+
+int DesignerCanvas::hitAt(QPointF widgetPoint) const {
+    const int slack = qRound(ClickSlackPixels / pixelsPerMm() * 10);
+    return model_->objectAt(toLayout(widgetPoint), slack);
+}
+
+void DesignerCanvas::startPlacing(const ReportObject& prototype) {
+    finishInPlace(true);
+    placing_ = prototype;
+    setCursor(Qt::CrossCursor);
+    setFocus();
+}
+
+void DesignerCanvas::cancelPlacing() {
+    if (!placing_)
+        return;
+    placing_.reset();
+    if (drag_ == Drag::Place) {
+        drag_ = Drag::None;
+        band_->hide();
+    }
+    unsetCursor();
+    emit placingFinished();
 }
 
 void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    finishInPlace(true);
     setFocus();
+    model_->endNudgeRun();
     pressWidget_ = event->position();
     pressLayout_ = toLayout(event->position());
     moveDelta_ = {};
+    if (placing_) {
+        drag_ = Drag::Place;
+        band_->setGeometry(QRect(event->position().toPoint(), QSize()));
+        band_->show();
+        return;
+    }
     if (const auto handle = handleAt(event->position())) {
         drag_ = Drag::Resize;
         handle_ = *handle;
@@ -283,8 +361,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
     }
     if (const int band = BandEditing::bandAt(model_->page(), pressLayout_.y()); band >= 0)
         emit bandPicked(band);
-    const int slack = qRound(ClickSlackPixels / pixelsPerMm() * 10);
-    const int hit = model_->objectAt(pressLayout_, slack);
+    const int hit = hitAt(event->position());
     if (hit < 0) {
         if (!addsToSelection(event->modifiers()))
             model_->clearSelection();
@@ -324,6 +401,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
         break;
     }
     case Drag::Band:
+    case Drag::Place:
         band_->setGeometry(QRectF(pressWidget_, event->position()).normalized().toRect());
         break;
     case Drag::BandEdge: {
@@ -357,6 +435,23 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
         model_->resizeBand(bandEdge_, bandDrag_->bands[bandEdge_].height);
         bandDrag_.reset();
         break;
+    case Drag::Place: {
+        band_->hide();
+        const QPoint end = toLayout(event->position());
+        const auto grid = [this](QPoint p) {
+            return snap_ ? QPoint(LayoutEditModel::snapped(p.x(), gridStep_),
+                                  LayoutEditModel::snapped(p.y(), gridStep_))
+                         : p;
+        };
+        const ReportObject placed = LayoutEditModel::placed(
+            *placing_, grid(pressLayout_), grid(end), LayoutEditModel::paperArea(model_->page()),
+            qRound(ClickPixels / pixelsPerMm() * 10));
+        placing_.reset();
+        unsetCursor();
+        model_->addObject(placed);
+        emit placingFinished();
+        break;
+    }
     case Drag::Band: {
         band_->hide();
         const QPoint end = toLayout(event->position());
@@ -367,30 +462,113 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     }
     moveDelta_ = {};
+    guidesX_.clear();
+    guidesY_.clear();
     update();
+}
+
+void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || placing_)
+        return;
+    const int hit = hitAt(event->position());
+    if (hit >= 0 && model_->object(hit).kind == ReportObject::Kind::Text) {
+        drag_ = Drag::None;
+        model_->selectOnly(hit);
+        emit textEditRequested(hit);
+    }
+}
+
+void DesignerCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    const int hit = hitAt(event->pos());
+    if (hit >= 0 && !model_->selection().contains(hit))
+        model_->selectOnly(hit);
+    emit contextMenuRequested(event->globalPos());
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {
     case Qt::Key_Left:
-        model_->moveSelection(-step, 0);
+        model_->nudgeSelection(-step, 0);
         break;
     case Qt::Key_Right:
-        model_->moveSelection(step, 0);
+        model_->nudgeSelection(step, 0);
         break;
     case Qt::Key_Up:
-        model_->moveSelection(0, -step);
+        model_->nudgeSelection(0, -step);
         break;
     case Qt::Key_Down:
-        model_->moveSelection(0, step);
+        model_->nudgeSelection(0, step);
         break;
     case Qt::Key_Delete:
         emit deleteRequested();
         break;
+    case Qt::Key_Escape:
+        if (placing_)
+            cancelPlacing();
+        else
+            model_->clearSelection();
+        break;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void DesignerCanvas::focusOutEvent(QFocusEvent* event) {
+    model_->endNudgeRun();
+    QWidget::focusOutEvent(event);
+}
+
+void DesignerCanvas::editInPlace(int index) {
+    finishInPlace(true);
+    const ReportObject& object = model_->object(index);
+    inPlaceIndex_ = index;
+    inPlace_ = new QPlainTextEdit(this);
+    inPlace_->setObjectName(QStringLiteral("inPlaceEditor"));
+    QFont font(object.fontFamily);
+    font.setPointSizeF(std::max(6.0, object.fontSizePt * zoom_));
+    inPlace_->setFont(font);
+    inPlace_->setPlainText(object.text());
+    inPlace_->selectAll();
+    // Never smaller than a line of text, so a low field is still editable.
+    const QRectF box = widgetRect(LayoutEditModel::boundsOf(object));
+    const QSize least(80, inPlace_->fontMetrics().height() + 8);
+    inPlace_->setGeometry(QRect(box.topLeft().toPoint(), box.size().toSize().expandedTo(least)));
+    inPlace_->installEventFilter(this);
+    inPlace_->show();
+    inPlace_->setFocus();
+}
+
+void DesignerCanvas::finishInPlace(bool keep) {
+    if (!inPlace_)
+        return;
+    QPlainTextEdit* editor = inPlace_;
+    inPlace_ = nullptr;
+    const int index = inPlaceIndex_;
+    inPlaceIndex_ = -1;
+    editor->removeEventFilter(this);
+    if (keep && index < model_->objectCount() &&
+        editor->toPlainText() != model_->object(index).text())
+        model_->setText(index, editor->toPlainText().split(u'\n'));
+    editor->hide();
+    editor->deleteLater();
+    setFocus();
+}
+
+bool DesignerCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == inPlace_) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (key->key() == Qt::Key_Escape || (enter && key->modifiers() & Qt::ControlModifier)) {
+                finishInPlace(key->key() != Qt::Key_Escape);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            finishInPlace(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesignerCanvas::wheelEvent(QWheelEvent* event) {

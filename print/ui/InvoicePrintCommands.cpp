@@ -56,8 +56,9 @@ InvoicePrintCommands::InvoicePrintCommands(QWidget* parent, const QString& dataF
         preview.setSuggestedFileName(exportName_);
         preview.exec();
     };
-    openDesigner_ = [](QWidget* owner, ReportLayout& filled) {
+    openDesigner_ = [this](QWidget* owner, ReportLayout& filled) {
         LayoutDesigner designer(filled, owner);
+        designer.setPreview(openPreview_);
         designer.exec();
     };
 }

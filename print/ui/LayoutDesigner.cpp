@@ -11,6 +11,8 @@
 #include "ObjectListPanel.h"
 #include "ObjectPropertyPanel.h"
 #include "PageSettingsDialog.h"
+#include "ReportPreview.h"
+#include "RichTextDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,9 +23,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -37,7 +41,6 @@ namespace {
 const QList<double> ZoomSteps = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0};
 const QString ClipboardFormat = QStringLiteral("application/x-fapiao-layout-objects");
 constexpr int PasteOffset = 20; // 2 mm, so a pasted copy is seen beside its original
-constexpr int NewObjectInset = 100;
 
 ReportObject newObject(ReportObject::Kind kind) {
     ReportObject o;
@@ -69,6 +72,18 @@ ReportObject newObject(ReportObject::Kind kind) {
     return o;
 }
 
+// A text of two runs, so the user sees at once what it is for.
+ReportObject richTextObject() {
+    ReportObject o = newObject(ReportObject::Kind::Text);
+    o.name = QStringLiteral("RichText");
+    o.width = 400;
+    o.setRuns({TextRun{QStringLiteral("格式"), true}, TextRun{QStringLiteral("文本")}});
+    return o;
+}
+
+// Where positions count from, said the same way as in the help and on the calibration page.
+const QString PositionReference = QStringLiteral("从纸张左边和上边量起");
+
 QString mmText(int tenths) {
     return QString::number(tenths / 10.0, 'f', 1);
 }
@@ -79,7 +94,6 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     : QDialog(parent), model_(layout) {
     setObjectName(QStringLiteral("LayoutDesigner"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1280, 820);
     askSave_ = [](QWidget* owner) {
         return QMessageBox::question(owner, QStringLiteral("信息"),
                                      QStringLiteral("版式已修改，是否保存？"),
@@ -88,6 +102,7 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
 
     canvas_ = new DesignerCanvas(&model_);
     scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("pageScroll"));
     scroll_->setBackgroundRole(QPalette::Dark);
     scroll_->setWidget(canvas_);
     horizontalRuler_ = new DesignerRuler(Qt::Horizontal);
@@ -112,13 +127,14 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     auto* panelScroll = new QScrollArea;
     panelScroll->setWidget(panels);
     panelScroll->setWidgetResizable(true);
-    panelScroll->setMinimumWidth(300);
+    panelScroll->setMinimumWidth(260);
+    list_->setMinimumWidth(140);
     auto* splitter = new QSplitter;
     splitter->addWidget(list_);
     splitter->addWidget(pageArea);
     splitter->addWidget(panelScroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 760, 320});
+    splitter->setSizes({180, 760, 300});
 
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +162,22 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     connect(canvas_, &DesignerCanvas::viewChanged, this, &LayoutDesigner::followScroll);
     connect(canvas_, &DesignerCanvas::deleteRequested, this, &LayoutDesigner::deleteSelection);
     connect(canvas_, &DesignerCanvas::zoomRequested, this, &LayoutDesigner::zoomAround);
+    connect(canvas_, &DesignerCanvas::textEditRequested, this, &LayoutDesigner::editText);
+    connect(panel_, &ObjectPropertyPanel::richTextEditRequested, this, &LayoutDesigner::editText);
+    connect(canvas_, &DesignerCanvas::contextMenuRequested, this,
+            [this](QPoint at) { contextMenu()->popup(at); });
+    connect(canvas_, &DesignerCanvas::placingFinished, this, [this] { updateStatus(); });
+    scroll_->viewport()->installEventFilter(this);
+    preview_ = [](QWidget* owner, const ReportLayout& shown) {
+        ReportPreview preview(shown, PrinterOffsets(), owner);
+        preview.exec();
+    };
+    editRich_ = [](QWidget* owner, const ReportObject& text) -> std::optional<QList<TextRun>> {
+        RichTextDialog dialog(text, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.runs();
+    };
     connect(canvas_, &DesignerCanvas::bandPicked, bands_, &BandPanel::setCurrentBand);
     connect(canvas_, &DesignerCanvas::bandDragged, this, [this](int band, int height) {
         selectionLabel_->setText(
@@ -164,7 +196,86 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     updateTitle();
     updateStatus();
     setZoom(1.0);
+    fitToScreen();
     canvas_->setFocus();
+}
+
+// The whole window within the screen's free area (a 1366 × 768 laptop included).
+void LayoutDesigner::fitToScreen() {
+    QSize wanted(1280, 820);
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        // Room for the window frame and title bar the window manager adds.
+        wanted = wanted.boundedTo(free.size() - QSize(16, 40));
+        move(free.topLeft() + QPoint((free.width() - wanted.width()) / 2, 0));
+    }
+    setMinimumSize(minimumSizeHint().boundedTo(wanted));
+    resize(wanted);
+}
+
+QAction* LayoutDesigner::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void LayoutDesigner::keyPressEvent(QKeyEvent* event) {
+    // Enter in a property box has applied its value; it must not press a button of the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// A press on the grey around the page deselects, as one beside the objects on the page does.
+bool LayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        canvas_->setFocus();
+        model_.clearSelection();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LayoutDesigner::preview() {
+    panel_->commitText();
+    preview_(this, model_.layout());
+}
+
+void LayoutDesigner::editText(int index) {
+    const ReportObject& object = model_.object(index);
+    if (object.kind != ReportObject::Kind::Text)
+        return;
+    if (!object.isRich()) {
+        canvas_->editInPlace(index);
+        return;
+    }
+    if (const auto runs = editRich_(this, object))
+        model_.setRuns(index, *runs);
+}
+
+void LayoutDesigner::bringBack() {
+    if (model_.bringBackOffPaper() == 0)
+        QMessageBox::information(this, QStringLiteral("信息"),
+                                 QStringLiteral("所有对象都在纸张内。"));
+}
+
+QMenu* LayoutDesigner::contextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("designerContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QList<int>& selection = model_.selection();
+    if (selection.size() == 1 && model_.object(selection.first()).kind == ReportObject::Kind::Text)
+        connect(menu->addAction(QStringLiteral("编辑文本...")), &QAction::triggered, this,
+                [this, index = selection.first()] { editText(index); });
+    for (const char* name : {"cutAction", "copyAction", "pasteAction", "deleteAction"})
+        menu->addAction(action(name));
+    menu->addSeparator();
+    menu->addMenu(findChild<QMenu*>(QStringLiteral("arrangeMenu")));
+    for (const char* name : {"bringToFrontAction", "sendToBackAction"})
+        menu->addAction(action(name));
+    menu->addSeparator();
+    for (const char* name : {"bringBackAction", "selectAllAction", "previewAction"})
+        menu->addAction(action(name));
+    return menu;
 }
 
 void LayoutDesigner::setQuestion(Question question) {
@@ -230,6 +341,8 @@ void LayoutDesigner::buildToolBar() {
         &QAction::triggered, this, [this] { addObjectOfKind(ReportObject::Kind::Rectangle); });
     connect(add("addPictureAction", QStringLiteral("添加图片..."), themed("insert-image")),
             &QAction::triggered, this, &LayoutDesigner::addPicture);
+    connect(add("addRichTextAction", QStringLiteral("添加格式文本"), themed("format-text-bold")),
+            &QAction::triggered, this, [this] { addPlaced(richTextObject()); });
     bar->addSeparator();
 
     using Edge = LayoutEditModel::Edge;
@@ -247,7 +360,11 @@ void LayoutDesigner::buildToolBar() {
     connect(add("sameHeightAction", QStringLiteral("同高"), DesignerIcons::tool(Tool::SameHeight)),
             &QAction::triggered, this,
             [this] { model_.sizeSelectionAlike(LayoutEditModel::Dimension::Height); });
+    buildArrangeMenu(bar);
     bar->addSeparator();
+    connect(add("previewAction", QStringLiteral("预览"), themed("document-print-preview"),
+                QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, &LayoutDesigner::preview);
     connect(add("pageSettingsAction", QStringLiteral("页面设置..."), themed("document-page-setup")),
             &QAction::triggered, this, &LayoutDesigner::editPageSettings);
     auto* bandButton = new QToolButton(bar);
@@ -296,6 +413,53 @@ void LayoutDesigner::buildToolBar() {
     bar->addSeparator();
     connect(add("closeAction", QStringLiteral("关闭"), themed("window-close")), &QAction::triggered,
             this, &LayoutDesigner::reject);
+}
+
+// The edits of a selection's places and order that have no button of their own, in one menu of
+// the tool bar (the context menu shows it too).
+void LayoutDesigner::buildArrangeMenu(QToolBar* bar) {
+    auto* menu = new QMenu(QStringLiteral("排列"), this);
+    menu->setObjectName(QStringLiteral("arrangeMenu"));
+    using Edge = LayoutEditModel::Edge;
+    for (const char* name :
+         {"alignLeftAction", "alignRightAction", "alignTopAction", "alignBottomAction"})
+        menu->addAction(action(name));
+    const auto item = [this, menu](const char* name, const QString& text, auto slot,
+                                   const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        addAction(a); // the shortcut works while the menu is closed
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    item("alignHorizontalCentreAction", QStringLiteral("水平居中对齐"),
+         [this] { model_.alignSelection(Edge::HorizontalCentre); });
+    item("alignVerticalCentreAction", QStringLiteral("垂直居中对齐"),
+         [this] { model_.alignSelection(Edge::VerticalCentre); });
+    menu->addSeparator();
+    menu->addAction(action("sameWidthAction"));
+    menu->addAction(action("sameHeightAction"));
+    item("distributeAcrossAction", QStringLiteral("水平均匀分布"),
+         [this] { model_.distributeSelection(Qt::Horizontal); });
+    item("distributeDownAction", QStringLiteral("垂直均匀分布"),
+         [this] { model_.distributeSelection(Qt::Vertical); });
+    menu->addSeparator();
+    item(
+        "bringToFrontAction", QStringLiteral("移到最前"),
+        [this] { model_.bringSelectionToFront(); }, QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    item(
+        "sendToBackAction", QStringLiteral("移到最后"), [this] { model_.sendSelectionToBack(); },
+        QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    menu->addSeparator();
+    item("bringBackAction", QStringLiteral("把纸外的对象移回纸内"), [this] { bringBack(); });
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("arrangeButton"));
+    button->setText(QStringLiteral("排列"));
+    button->setToolTip(QStringLiteral("对齐、分布、前后次序"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(button);
 }
 
 // Adding offers the kinds the page lacks; removing takes the band chosen in the band box.
@@ -399,27 +563,36 @@ void LayoutDesigner::followScroll() {
     const int inset = scroll_->frameWidth();
     const double ppm = canvas_->pixelsPerMm();
     const QPointF at = QPointF(inset + canvas_->x(), inset + canvas_->y());
-    const QPointF zero = at + canvas_->toWidget(QPoint(0, 0));
+    // Rulers count from the paper's corner, as every position the designer shows does.
     const QPointF paper = at + canvas_->paperOrigin();
     const QSizeF paperSize = model_.page().paperSizeMm() * ppm;
     horizontalRuler_->setScale(ppm);
     verticalRuler_->setScale(ppm);
-    horizontalRuler_->setOrigin(zero.x());
-    verticalRuler_->setOrigin(zero.y());
+    horizontalRuler_->setOrigin(paper.x());
+    verticalRuler_->setOrigin(paper.y());
     horizontalRuler_->setPaperSpan(paper.x(), paper.x() + paperSize.width());
     verticalRuler_->setPaperSpan(paper.y(), paper.y() + paperSize.height());
 }
 
 void LayoutDesigner::updateStatus(std::optional<QPoint> pointer) {
+    const QPoint margin(model_.page().marginLeft, model_.page().marginTop);
     if (pointer)
         pointerLabel_->setText(
-            QStringLiteral("位置：%1, %2 mm").arg(mmText(pointer->x()), mmText(pointer->y())));
+            QStringLiteral("位置：%1, %2 mm")
+                .arg(mmText(pointer->x() + margin.x()), mmText(pointer->y() + margin.y())));
     const QList<int>& selection = model_.selection();
     if (selection.size() == 1) {
-        const ReportObject& o = model_.object(selection.first());
-        selectionLabel_->setText(
-            QStringLiteral("%1：左 %2  上 %3  宽 %4  高 %5 mm（自页边距角）")
-                .arg(o.name, mmText(o.left), mmText(o.top), mmText(o.width), mmText(o.height)));
+        const int index = selection.first();
+        const ReportObject& o = model_.object(index);
+        QString notes;
+        if (model_.isOffPaper(index))
+            notes += QStringLiteral("  ⚠ 在纸张外");
+        if (model_.isTooSmall(index))
+            notes += QStringLiteral("  ⚠ 太小，打印不出内容");
+        selectionLabel_->setText(QStringLiteral("%1：左 %2  上 %3  宽 %4  高 %5 mm（%6）%7")
+                                     .arg(o.name, mmText(o.left + margin.x()),
+                                          mmText(o.top + margin.y()), mmText(o.width),
+                                          mmText(o.height), PositionReference, notes));
     } else {
         selectionLabel_->setText(selection.isEmpty()
                                      ? QStringLiteral("未选择对象")
@@ -431,18 +604,11 @@ void LayoutDesigner::addObjectOfKind(ReportObject::Kind kind) {
     addPlaced(newObject(kind));
 }
 
-// New objects go near the top left of what is in view, always inside the printable paper.
+// The object goes where the user clicks next on the page, or over the box dragged out there.
 void LayoutDesigner::addPlaced(ReportObject object) {
-    const QPoint viewTopLeft =
-        canvas_->toLayout(canvas_->mapFrom(scroll_->viewport(), QPoint(0, 0)));
-    const QRect box = LayoutEditModel::boundsOf(object);
-    const QPoint at =
-        LayoutEditModel::placedInside(viewTopLeft + QPoint(NewObjectInset, NewObjectInset),
-                                      box.size(), LayoutEditModel::printableArea(model_.page()));
-    object.left = at.x() - box.x() + object.left;
-    object.top = at.y() - box.y() + object.top;
-    model_.addObject(object);
-    canvas_->setFocus();
+    canvas_->startPlacing(object);
+    selectionLabel_->setText(
+        QStringLiteral("在页面上单击放置%1，或拖出它的大小（Esc 取消）").arg(object.name));
 }
 
 void LayoutDesigner::addPicture() {

@@ -16,11 +16,17 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QToolBar;
 
 // The layout designer (modal): the page on a canvas with millimetre rulers and a snap grid, the
 // list of every object beside it, a property panel, tools to add, delete, copy and paste, align
 // and size objects, page settings, zoom (also Ctrl+wheel around the pointer), and undo/redo of
-// every change. Positions everywhere (rulers, panel, status bar) count from the margin corner.
+// every change. Positions everywhere (rulers, panel, status bar) count from the paper's left and
+// top edges, as the help and the calibration page do (the file keeps them from the margin
+// corner). New objects go where the user clicks or drags out their box. A context menu on the
+// page offers the edits of the selection; the preview shows the layout as it prints, filled with
+// the invoice in hand. Objects off the paper and invoice fields too small to print anything are
+// flagged in the object list, and one command brings the off-paper ones back.
 // Bands of a report are added from the band menu (a kind the page lacks), removed (asking first
 // when they hold objects, which go with them) and sized in the band box or by dragging their
 // lower edge. Deleting or renaming an invoice field asks first. Save writes the layout back to the
@@ -32,6 +38,11 @@ public:
     using SaveQuestion = std::function<QMessageBox::StandardButton(QWidget* parent)>;
     // A yes/no question (deleting or renaming invoice fields); true means yes.
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
+    // Shows the layout as it prints.
+    using Preview = std::function<void(QWidget* parent, const ReportLayout& layout)>;
+    // Edits a rich text; the runs, or nothing when the user cancels.
+    using RichTextEditor =
+        std::function<std::optional<QList<TextRun>>(QWidget* parent, const ReportObject& text)>;
 
     explicit LayoutDesigner(ReportLayout& layout, QWidget* parent = nullptr);
 
@@ -39,6 +50,13 @@ public:
     DesignerCanvas* canvas() { return canvas_; }
     void setSaveQuestion(SaveQuestion question) { askSave_ = std::move(question); }
     void setQuestion(Question question);
+    void setPreview(Preview preview) { preview_ = std::move(preview); }
+    void setRichTextEditor(RichTextEditor editor) { editRich_ = std::move(editor); }
+    void preview();
+    // A rich text in its dialog, a plain one in place on the page.
+    void editText(int index);
+    // The menu the page shows on a right click, built anew for the selection.
+    QMenu* contextMenu();
 
     // Saves; a failure is shown and leaves the designer open. True when the file was written.
     bool save();
@@ -58,8 +76,16 @@ public:
     // Zooms one step in (steps > 0) or out, keeping the page point under `canvasPoint` in place.
     void zoomAround(int steps, QPointF canvasPoint);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildToolBar();
+    QAction* action(const char* name) const;
+    void buildArrangeMenu(QToolBar* bar);
+    void bringBack();
+    void fitToScreen();
     QMenu* buildBandMenu();
     void addObjectOfKind(ReportObject::Kind kind);
     void addPicture();
@@ -85,5 +111,7 @@ private:
     QLabel* selectionLabel_ = nullptr;
     SaveQuestion askSave_;
     Question ask_;
+    Preview preview_;
+    RichTextEditor editRich_;
     int pasteCount_ = 0;
 };

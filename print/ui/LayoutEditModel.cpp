@@ -7,6 +7,7 @@
 #include "InsertObjectsCommand.h"
 #include "InvoiceFieldMap.h"
 #include "RemoveObjectsCommand.h"
+#include "TextFit.h"
 
 #include <algorithm>
 
@@ -14,6 +15,24 @@ LayoutEditModel::LayoutEditModel(ReportLayout& layout, QObject* parent)
     : QObject(parent), layout_(layout) {
     if (layout_.pages.isEmpty())
         layout_.pages.append(ReportPage());
+    settleBackground();
+}
+
+// The background picture is a guide to place fields on, never something to pick: it goes behind
+// everything and is locked, so a press on it starts a rubber band. Not an edit of the user's.
+void LayoutEditModel::settleBackground() {
+    for (ReportPage& page : layout_.pages) {
+        for (int i = 0; i < page.objects.size(); ++i) {
+            ReportObject& o = page.objects[i];
+            if (o.kind != ReportObject::Kind::Picture ||
+                o.name.compare(QLatin1String(InvoiceFieldMap::PictureField), Qt::CaseInsensitive) !=
+                    0)
+                continue;
+            o.locked = true;
+            page.objects.move(i, 0);
+            break;
+        }
+    }
 }
 
 void LayoutEditModel::setPageIndex(int index) {
@@ -51,6 +70,7 @@ void LayoutEditModel::setSelection(const QList<int>& indices) {
             valid.append(i);
     if (valid == selection_)
         return;
+    endNudgeRun();
     selection_ = valid;
     emit selectionChanged();
 }
@@ -109,44 +129,68 @@ void LayoutEditModel::pushChange(const QString& description, const QList<ReportO
 }
 
 void LayoutEditModel::pushChange(const QList<int>& indices, const QString& description,
-                                 const QList<ReportObject>& after) {
+                                 const QList<ReportObject>& after, int run) {
     const QList<ReportObject> before = objectsAt(indices);
     if (after == before)
         return;
-    undo_.push(new ChangeObjectsCommand(this, page_, indices, before, after, description));
+    if (!run)
+        endNudgeRun();
+    undo_.push(new ChangeObjectsCommand(this, page_, indices, before, after, description, run));
+}
+
+QList<ReportObject> LayoutEditModel::movedSelection(int dx, int dy) const {
+    QList<ReportObject> after = selectedObjects();
+    if (after.isEmpty())
+        return after;
+    QRect all = boundsOf(after.first());
+    for (const ReportObject& o : after)
+        all = all.united(boundsOf(o));
+    const QPoint kept = keptOnPaper(all, QPoint(dx, dy), paperArea(page()));
+    for (ReportObject& o : after) {
+        o.left += kept.x();
+        o.top += kept.y();
+    }
+    return after;
 }
 
 void LayoutEditModel::moveSelection(int dx, int dy) {
-    QList<ReportObject> after = selectedObjects();
-    for (ReportObject& o : after) {
-        o.left += dx;
-        o.top += dy;
-    }
-    pushChange(QStringLiteral("移动"), after);
+    pushChange(QStringLiteral("移动"), movedSelection(dx, dy));
 }
 
-void LayoutEditModel::setGeometry(int index, const QRect& geometry) {
+void LayoutEditModel::nudgeSelection(int dx, int dy) {
+    pushChange(selection_, QStringLiteral("移动"), movedSelection(dx, dy), nudgeRun_);
+}
+
+bool LayoutEditModel::setGeometry(int index, const QRect& geometry) {
     setSelection({index});
     QList<ReportObject> after = selectedObjects();
     if (after.isEmpty())
-        return;
+        return false;
     ReportObject& o = after.first();
     o.left = geometry.x();
     o.top = geometry.y();
     o.width = geometry.width();
     o.height = geometry.height();
+    if (!hasSize(o))
+        return false;
     pushChange(QStringLiteral("改变大小"), after);
+    return true;
 }
 
-void LayoutEditModel::setSelectionField(Field field, int value) {
+bool LayoutEditModel::setSelectionField(Field field, int value) {
+    const QRect paper = paperArea(page());
     QList<ReportObject> after = selectedObjects();
     for (ReportObject& o : after) {
+        const QRect box = boundsOf(o);
         switch (field) {
         case Field::Left:
-            o.left = value;
+            o.left +=
+                placedInside(QPoint(box.x() + value - o.left, box.y()), box.size(), paper).x() -
+                box.x();
             break;
         case Field::Top:
-            o.top = value;
+            o.top += placedInside(QPoint(box.x(), box.y() + value - o.top), box.size(), paper).y() -
+                     box.y();
             break;
         case Field::Width:
             o.width = value;
@@ -155,8 +199,11 @@ void LayoutEditModel::setSelectionField(Field field, int value) {
             o.height = value;
             break;
         }
+        if (!hasSize(o))
+            return false;
     }
     pushChange(QStringLiteral("位置和大小"), after);
+    return true;
 }
 
 void LayoutEditModel::changeSelection(const QString& description,
@@ -233,9 +280,112 @@ void LayoutEditModel::alignSelection(Edge edge) {
         case Edge::Bottom:
             o.top += (reference.y() + reference.height()) - (box.y() + box.height());
             break;
+        case Edge::HorizontalCentre:
+            o.left += (2 * reference.x() + reference.width() - 2 * box.x() - box.width()) / 2;
+            break;
+        case Edge::VerticalCentre:
+            o.top += (2 * reference.y() + reference.height() - 2 * box.y() - box.height()) / 2;
+            break;
         }
     }
     pushChange(QStringLiteral("对齐"), after);
+}
+
+void LayoutEditModel::distributeSelection(Qt::Orientation orientation) {
+    if (selection_.size() < 3)
+        return;
+    const bool across = orientation == Qt::Horizontal;
+    const auto start = [across](const QRect& r) { return across ? r.x() : r.y(); };
+    const auto extent = [across](const QRect& r) { return across ? r.width() : r.height(); };
+    QList<int> order = selection_;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return start(boundsOf(object(a))) < start(boundsOf(object(b)));
+    });
+    const QRect first = boundsOf(object(order.first()));
+    const QRect last = boundsOf(object(order.last()));
+    int room = start(last) + extent(last) - start(first);
+    for (int i : order)
+        room -= extent(boundsOf(object(i)));
+    const int gaps = int(order.size()) - 1;
+    // Each gap is room / gaps rounded down; what is left over goes a tenth each to the first.
+    const int gap = room >= 0 ? room / gaps : -((-room + gaps - 1) / gaps);
+    const int left = room - gap * gaps;
+    QList<ReportObject> after = selectedObjects();
+    int at = start(first);
+    for (int n = 0; n < order.size(); ++n) {
+        ReportObject& o = after[selection_.indexOf(order.at(n))];
+        const QRect box = boundsOf(o);
+        (across ? o.left : o.top) += at - start(box);
+        at += extent(box) + gap + (n < left ? 1 : 0);
+    }
+    pushChange(QStringLiteral("均匀分布"), after);
+}
+
+void LayoutEditModel::reorder(const QList<int>& order, const QString& description) {
+    ReportPage after = page();
+    after.objects.clear();
+    for (int i : order)
+        after.objects.append(object(i));
+    if (after == page())
+        return;
+    QList<int> selected;
+    for (int i : selection_)
+        selected.append(int(order.indexOf(i)));
+    pushPage(description, after);
+    setSelection(selected);
+}
+
+void LayoutEditModel::bringSelectionToFront() {
+    QList<int> order;
+    for (int i = 0; i < objectCount(); ++i)
+        if (!selection_.contains(i))
+            order.append(i);
+    for (int i = 0; i < objectCount(); ++i)
+        if (selection_.contains(i))
+            order.append(i);
+    reorder(order, QStringLiteral("移到最前"));
+}
+
+void LayoutEditModel::sendSelectionToBack() {
+    QList<int> order;
+    for (int i = 0; i < objectCount(); ++i)
+        if (selection_.contains(i))
+            order.append(i);
+    for (int i = 0; i < objectCount(); ++i)
+        if (!selection_.contains(i))
+            order.append(i);
+    reorder(order, QStringLiteral("移到最后"));
+}
+
+int LayoutEditModel::bringBackOffPaper() {
+    const QRect paper = paperArea(page());
+    QList<int> indices;
+    for (int i = 0; i < objectCount(); ++i)
+        if (isOffPaper(i))
+            indices.append(i);
+    changeObjects(indices, QStringLiteral("移回纸内"), [&](ReportObject& o) {
+        const QRect box = boundsOf(o);
+        const QPoint at = placedInside(box.topLeft(), box.size(), paper);
+        o.left += at.x() - box.x();
+        o.top += at.y() - box.y();
+    });
+    return int(indices.size());
+}
+
+bool LayoutEditModel::isTooSmall(int index) const {
+    const ReportObject& o = object(index);
+    return o.isPrinted() && isInvoiceField(o.name) && tooSmallToPrint(o);
+}
+
+void LayoutEditModel::setText(int index, const QStringList& lines) {
+    changeObjects({index}, QStringLiteral("文本"), [&](ReportObject& o) {
+        o.lines = lines;
+        o.runs.clear();
+    });
+}
+
+void LayoutEditModel::setRuns(int index, const QList<TextRun>& runs) {
+    changeObjects({index}, QStringLiteral("格式文本"), [&](ReportObject& o) { o.setRuns(runs); });
 }
 
 void LayoutEditModel::sizeSelectionAlike(Dimension dimension) {
@@ -478,14 +628,68 @@ bool LayoutEditModel::takesMouse(const ReportObject& object) {
     return object.visible && !object.locked;
 }
 
-QRect LayoutEditModel::printableArea(const ReportPage& page) {
-    const int left = std::max(0, -page.marginLeft);
-    const int top = std::max(0, -page.marginTop);
-    const int right = std::min(page.paperWidth - page.marginLeft - page.marginRight,
-                               page.paperWidth - page.marginLeft);
-    const int bottom = std::min(page.paperHeight - page.marginTop - page.marginBottom,
-                                page.paperHeight - page.marginTop);
-    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+ReportObject LayoutEditModel::placed(ReportObject o, QPoint from, QPoint to, const QRect& paper,
+                                     int click) {
+    const QPoint drag = to - from;
+    o.left = from.x();
+    o.top = from.y();
+    if (std::abs(drag.x()) >= click || std::abs(drag.y()) >= click) {
+        if (o.kind == ReportObject::Kind::Line) {
+            o.width = drag.x();
+            o.height = drag.y();
+        } else {
+            const QRect box = normalized(QRect(from, QSize(drag.x(), drag.y())));
+            o.left = box.x();
+            o.top = box.y();
+            o.width = std::max(1, box.width());
+            o.height = std::max(1, box.height());
+        }
+    }
+    const QRect box = boundsOf(o);
+    const QPoint at = placedInside(box.topLeft(), box.size(), paper);
+    o.left += at.x() - box.x();
+    o.top += at.y() - box.y();
+    return o;
+}
+
+QRect LayoutEditModel::paperArea(const ReportPage& page) {
+    return QRect(-page.marginLeft, -page.marginTop, page.paperWidth, page.paperHeight);
+}
+
+bool LayoutEditModel::liesOnPaper(const ReportObject& object, const ReportPage& page) {
+    const QRect box = boundsOf(object);
+    const QRect paper = paperArea(page);
+    return box.x() >= paper.x() && box.y() >= paper.y() &&
+           box.x() + box.width() <= paper.x() + paper.width() &&
+           box.y() + box.height() <= paper.y() + paper.height();
+}
+
+QPoint LayoutEditModel::keptOnPaper(const QRect& box, QPoint delta, const QRect& paper) {
+    const auto kept = [](int d, int low, int high) {
+        // low/high: how far the box may go back or forth; never past where it already is.
+        return std::clamp(d, std::min(0, low), std::max(0, high));
+    };
+    return QPoint(
+        kept(delta.x(), paper.x() - box.x(), paper.x() + paper.width() - box.x() - box.width()),
+        kept(delta.y(), paper.y() - box.y(), paper.y() + paper.height() - box.y() - box.height()));
+}
+
+bool LayoutEditModel::hasSize(const ReportObject& object) {
+    if (object.kind == ReportObject::Kind::Line)
+        return object.width != 0 || object.height != 0;
+    return object.width > 0 && object.height > 0;
+}
+
+bool LayoutEditModel::tooSmallToPrint(const ReportObject& object) {
+    if (object.kind != ReportObject::Kind::Text)
+        return false;
+    QFont font(object.fontFamily);
+    font.setBold(object.bold);
+    const double size = object.shrinkToFit ? std::min(object.fontSizePt, TextFitter::MinimumSizePt)
+                                           : object.fontSizePt;
+    // One character must fit across, and at least half its line in height.
+    const QSizeF box(object.width / 10.0, 2 * object.height / 10.0);
+    return !TextFitter::fitsAt(QStringLiteral("国"), font, size, box, Qt::TextWrapAnywhere);
 }
 
 QPoint LayoutEditModel::placedInside(QPoint wanted, QSize size, const QRect& area) {

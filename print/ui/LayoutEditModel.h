@@ -12,11 +12,13 @@
 // selection, and every change as one command on the undo stack. Geometry is in tenths of a
 // millimetre from the page's margin corner, as ReportObject keeps it; a rectangle's width or
 // height is negative only for lines (which run from the start corner to the end corner).
+// Nothing gets lost: a box of no width or height is refused, and moves keep objects on the
+// paper. The background picture lies behind everything, locked against the mouse.
 class LayoutEditModel : public QObject {
     Q_OBJECT
 public:
     enum class Handle { TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
-    enum class Edge { Left, Right, Top, Bottom };
+    enum class Edge { Left, Right, Top, Bottom, HorizontalCentre, VerticalCentre };
     enum class Dimension { Width, Height };
     enum class Field { Left, Top, Width, Height };
 
@@ -48,9 +50,18 @@ public:
 
     // Edits of the selection: each is one undo step; nothing happens with nothing selected or
     // nothing changed.
+    // A move that would take objects off the paper stops at its edge (objects already off it
+    // may move back).
     void moveSelection(int dx, int dy);
-    void setGeometry(int index, const QRect& geometry);
-    void setSelectionField(Field field, int value);
+    // An arrow-key move: a run of them is one undo step, until endNudgeRun(), another edit or a
+    // change of the selection.
+    void nudgeSelection(int dx, int dy);
+    void endNudgeRun() { ++nudgeRun_; }
+    // False (and nothing changes) for a box of no width or height, or a line of no length.
+    bool setGeometry(int index, const QRect& geometry);
+    // Typed values: a width or height of 0 or less is refused (false); a typed position that
+    // would put an object off the paper is kept to the paper.
+    bool setSelectionField(Field field, int value);
     void changeSelection(const QString& description,
                          const std::function<void(ReportObject&)>& change);
     void changeObjects(const QList<int>& indices, const QString& description,
@@ -64,6 +75,19 @@ public:
     void resizeBand(int band, int height);
     void setBandDataSet(int band, const QString& dataSet);
     void alignSelection(Edge edge);
+    // Equal gaps between three or more selected objects, the outermost staying where they are.
+    void distributeSelection(Qt::Orientation orientation);
+    void bringSelectionToFront();
+    void sendSelectionToBack();
+    // Objects not wholly on the paper moved just inside it, as one undo step; their count.
+    int bringBackOffPaper();
+    // Objects not wholly on the paper, and invoice fields whose box is too small to print
+    // anything, for the object list to flag.
+    bool isOffPaper(int index) const { return !liesOnPaper(object(index), page()); }
+    bool isTooSmall(int index) const;
+    // A text's content, typed in place, or its styled runs.
+    void setText(int index, const QStringList& lines);
+    void setRuns(int index, const QList<TextRun>& runs);
     void sizeSelectionAlike(Dimension dimension);
     void deleteSelection(const QString& description = QStringLiteral("删除"));
     // Adds the object on top of the page (named uniquely when its name is taken or empty) and
@@ -99,11 +123,23 @@ public:
     static int snapped(int value, int grid);
     // Whether a mouse click or band may take the object: hidden and locked ones are left alone.
     static bool takesMouse(const ReportObject& object);
-    // The part of the paper inside the margins, in object coordinates.
-    static QRect printableArea(const ReportPage& page);
     // Where a box of `size` wanted at `wanted` goes so that it lies inside `area` (at the area's
     // top-left corner when it is larger).
     static QPoint placedInside(QPoint wanted, QSize size, const QRect& area);
+    // A new object where the user clicked (at its own size) or over the box dragged out from
+    // `from` to `to` (a line from the one to the other), kept on the paper. A drag shorter than
+    // `click` both ways is a click.
+    static ReportObject placed(ReportObject prototype, QPoint from, QPoint to, const QRect& paper,
+                               int click);
+    // The whole paper in object coordinates.
+    static QRect paperArea(const ReportPage& page);
+    static bool liesOnPaper(const ReportObject& object, const ReportPage& page);
+    // The part of `delta` that keeps `box` on `paper`; a box already off the paper on one side
+    // may still move back towards it.
+    static QPoint keptOnPaper(const QRect& box, QPoint delta, const QRect& paper);
+    static bool hasSize(const ReportObject& object);
+    // A text box smaller than one character at the smallest size it can be printed in.
+    static bool tooSmallToPrint(const ReportObject& object);
     QString uniqueName(const QString& prefix) const;
 
 signals:
@@ -128,13 +164,18 @@ private:
     void pushPage(const QString& description, const ReportPage& after);
     void pushChange(const QString& description, const QList<ReportObject>& after);
     void pushChange(const QList<int>& indices, const QString& description,
-                    const QList<ReportObject>& after);
+                    const QList<ReportObject>& after, int run = 0);
+    QList<ReportObject> movedSelection(int dx, int dy) const;
     QList<ReportObject> objectsAt(const QList<int>& indices) const;
     QList<ReportObject> selectedObjects() const;
+    // The page's objects in a new drawing order, the selection following them.
+    void reorder(const QList<int>& order, const QString& description);
+    void settleBackground();
     bool nameTaken(const QString& name, int except = -1) const;
 
     ReportLayout& layout_;
     int page_ = 0;
     QList<int> selection_;
     QUndoStack undo_;
+    int nudgeRun_ = 1;
 };

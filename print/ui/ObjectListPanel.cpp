@@ -4,10 +4,10 @@
 
 namespace {
 
-QString kindName(ReportObject::Kind kind) {
-    switch (kind) {
+QString kindName(const ReportObject& o) {
+    switch (o.kind) {
     case ReportObject::Kind::Text:
-        return QStringLiteral("文本");
+        return o.isRich() ? QStringLiteral("格式文本") : QStringLiteral("文本");
     case ReportObject::Kind::Picture:
         return QStringLiteral("图片");
     case ReportObject::Kind::Line:
@@ -53,11 +53,22 @@ void ObjectListPanel::rebuild() {
     for (int i = 0; i < count; ++i) {
         const ReportObject& o = model_->object(i);
         QTreeWidgetItem* item = topLevelItem(i);
-        item->setText(NameColumn, QStringLiteral("%1 (%2)").arg(o.name, kindName(o.kind)));
+        // What would be lost is flagged: off the paper, or a field too small to show anything.
+        QStringList problems;
+        if (model_->isOffPaper(i))
+            problems << QStringLiteral("在纸张外，用“把纸外的对象移回纸内”移回");
+        if (model_->isTooSmall(i))
+            problems << QStringLiteral("太小，打印不出内容");
+        item->setText(NameColumn, QStringLiteral("%1%2 (%3)")
+                                      .arg(problems.isEmpty() ? QString() : QStringLiteral("⚠ "),
+                                           o.name, kindName(o)));
+        item->setToolTip(NameColumn, problems.join(u'\n'));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(VisibleColumn, checkState(o.visible));
         item->setCheckState(LockedColumn, checkState(o.locked));
-        item->setForeground(NameColumn, o.visible ? palette().text() : palette().mid());
+        item->setForeground(NameColumn, !problems.isEmpty() ? QBrush(QColor(200, 0, 0))
+                                        : o.visible         ? palette().text()
+                                                            : palette().mid());
     }
     updating_ = false;
     showSelection();

@@ -6,7 +6,8 @@
 
 // Every object of the page by name, hidden ones too, in drawing order (topmost last), with
 // check boxes that show or hide it and lock it against the mouse. Picking rows selects the
-// objects; the canvas's selection is shown here.
+// objects; the canvas's selection is shown here. Objects off the paper and invoice fields too
+// small to print are marked in red with the reason as tool tip.
 class ObjectListPanel : public QTreeWidget {
     Q_OBJECT
 public:

@@ -39,12 +39,13 @@ bool only(const Kinds& kinds, std::initializer_list<Kind> allowed) {
     return true;
 }
 
-int fieldValue(const ReportObject& o, LayoutEditModel::Field field) {
+// Positions as shown: from the paper's edges, where the object keeps them from the margin corner.
+int fieldValue(const ReportObject& o, const ReportPage& page, LayoutEditModel::Field field) {
     switch (field) {
     case LayoutEditModel::Field::Left:
-        return o.left;
+        return o.left + page.marginLeft;
     case LayoutEditModel::Field::Top:
-        return o.top;
+        return o.top + page.marginTop;
     case LayoutEditModel::Field::Width:
         return o.width;
     case LayoutEditModel::Field::Height:
@@ -127,12 +128,20 @@ QDoubleSpinBox* ObjectPropertyPanel::lengthBox(const QString& name, LayoutEditMo
     box->setSpecialValueText(QStringLiteral("—"));
     box->setKeyboardTracking(false);
     connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, field](double mm) {
-        if (mm > box->minimum())
-            model_->setSelectionField(field, qRound(mm * 10));
+        if (mm <= box->minimum())
+            return;
+        const ReportPage& page = model_->page();
+        const int offset = field == LayoutEditModel::Field::Left  ? page.marginLeft
+                           : field == LayoutEditModel::Field::Top ? page.marginTop
+                                                                  : 0;
+        if (!model_->setSelectionField(field, qRound(mm * 10) - offset)) {
+            tell_(QStringLiteral("宽度和高度必须大于 0。"));
+            refresh();
+        }
     });
     refreshers_.append([this, box, field] {
-        showShared(box, shared<double>(selected(), [field](const ReportObject& o) {
-                       return fieldValue(o, field) / 10.0;
+        showShared(box, shared<double>(selected(), [this, field](const ReportObject& o) {
+                       return fieldValue(o, model_->page(), field) / 10.0;
                    }));
     });
     return box;
@@ -333,9 +342,16 @@ void ObjectPropertyPanel::build() {
     format->addItem(QStringLiteral("（原样）"), QString());
     format->addItem(QStringLiteral("1,234.50 (%2.2n)"), QStringLiteral("%2.2n"));
     format->addItem(QStringLiteral("1234.50 (%2.2f)"), QStringLiteral("%2.2f"));
-    connect(format, &QComboBox::activated, this, [this, format](int index) {
-        const QString value = format->itemData(index).toString();
+    format->setInsertPolicy(QComboBox::NoInsert);
+    const auto applyFormat = [this](const QString& value) {
         change(QStringLiteral("数字格式"), [&](ReportObject& o) { o.displayFormat = value; });
+    };
+    connect(format, &QComboBox::activated, this,
+            [format, applyFormat](int index) { applyFormat(format->itemData(index).toString()); });
+    // A format typed by hand counts on Enter, as a chosen one does.
+    connect(format->lineEdit(), &QLineEdit::returnPressed, this, [format, applyFormat] {
+        const int index = format->findText(format->currentText());
+        applyFormat(index >= 0 ? format->itemData(index).toString() : format->currentText());
     });
     refreshers_.append([this, format] {
         const auto value =
@@ -416,6 +432,13 @@ void ObjectPropertyPanel::build() {
     text_->setTabChangesFocus(true);
     text_->installEventFilter(this);
     addRow(QStringLiteral("文本："), text_, texts);
+    richButton_ = new QPushButton(QStringLiteral("编辑格式文本..."), this);
+    richButton_->setObjectName(QStringLiteral("richTextButton"));
+    connect(richButton_, &QPushButton::clicked, this, [this] {
+        if (model_->selection().size() == 1)
+            emit richTextEditRequested(model_->selection().first());
+    });
+    addRow(QStringLiteral("文本："), richButton_, texts);
 }
 
 bool ObjectPropertyPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -442,14 +465,21 @@ void ObjectPropertyPanel::refresh() {
             kinds.append(o.kind);
     for (const Row& row : rows_)
         form_->setRowVisible(row.widget, objects.isEmpty() || row.fits(kinds));
-    if (objects.isEmpty())
-        return;
+    // A rich text is edited in its own dialog; the plain box would drop its styles.
+    const bool rich = std::any_of(objects.begin(), objects.end(),
+                                  [](const ReportObject& o) { return o.isRich(); });
+    if (form_->isRowVisible(text_))
+        form_->setRowVisible(text_, !rich);
+    if (form_->isRowVisible(richButton_))
+        form_->setRowVisible(richButton_, rich);
+    richButton_->setEnabled(objects.size() == 1);
+    // With nothing selected (the object deleted, say) every box is blank, none shows what was.
     const QList<QWidget*> editors = findChildren<QWidget*>();
     for (QWidget* editor : editors)
         editor->blockSignals(true);
     name_->setText(objects.size() == 1 ? objects.first().name : QString());
     name_->setPlaceholderText(
-        objects.size() == 1 ? QString() : QStringLiteral("已选 %1 个对象").arg(objects.size()));
+        objects.size() > 1 ? QStringLiteral("已选 %1 个对象").arg(objects.size()) : QString());
     name_->setEnabled(objects.size() == 1);
     for (const auto& refresher : refreshers_)
         refresher();

@@ -33,6 +33,9 @@ public:
     // The text typed so far becomes one edit (also done when the text box loses focus).
     void commitText();
 
+signals:
+    void richTextEditRequested(int index);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,4 +68,5 @@ private:
     QList<std::function<void()>> refreshers_;
     QLineEdit* name_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
+    QPushButton* richButton_ = nullptr;
 };

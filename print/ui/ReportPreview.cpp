@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -203,6 +204,14 @@ void ReportPreview::refitZoom() {
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
         refitZoom();
+    // Ctrl+wheel zooms, as in the designer; the wheel alone scrolls.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier && wheel->angleDelta().y() != 0) {
+            wheel->angleDelta().y() > 0 ? zoomIn() : zoomOut();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "LayoutEditModel.h"
 #include "DbError.h"
 #include "LayoutXml.h"
+#include "ObjectSnap.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,6 +93,22 @@ private slots:
         QTest::newRow("align left with a reversed line")
             << QList<int>{0, 3} << align(LayoutEditModel::Edge::Left)
             << QList<QRect>{a, b, c, QRect(300, 300, -200, 0)};
+        QTest::newRow("centre across on a")
+            << QList<int>{0, 1, 2} << align(LayoutEditModel::Edge::HorizontalCentre)
+            << QList<QRect>{a, QRect(150, 400, 200, 80), QRect(200, 700, 100, 40), line};
+        QTest::newRow("middle down on b")
+            << QList<int>{1, 2} << align(LayoutEditModel::Edge::VerticalCentre)
+            << QList<QRect>{a, b, QRect(50, 420, 100, 40), line};
+        // Sorted by left c (50..150), a (100..400), b (250..450): the span from c's left to b's
+        // right (400) less their widths (600) leaves two gaps of -100.
+        QTest::newRow("distribute across") << QList<int>{0, 1, 2} << Edit([](LayoutEditModel& m) {
+            m.distributeSelection(Qt::Horizontal);
+        }) << QList<QRect>{QRect(50, 100, 300, 50), b, c, line};
+        QTest::newRow("distribute down")
+            << QList<int>{2, 0, 1}
+            << Edit([](LayoutEditModel& m) { m.distributeSelection(Qt::Vertical); })
+            // a 100..150, b 400..480, c 700..740: room 640 - 170 = 470, gaps 235 each.
+            << QList<QRect>{a, QRect(250, 385, 200, 80), c, line};
         QTest::newRow("same width as c") << QList<int>{2, 0, 1} << Edit([](LayoutEditModel& m) {
             m.sizeSelectionAlike(LayoutEditModel::Dimension::Width);
         }) << QList<QRect>{QRect(100, 100, 100, 50), QRect(250, 400, 100, 80), c, line};
@@ -262,18 +279,23 @@ private slots:
         frame.locked = true;
         layout.pages.first().objects.prepend(frame);
         layout.pages.first().objects.append(background); // on top of everything
-        LayoutEditModel model(layout);                   // a=1, b=2, c=3, line=4
+        // The background goes behind everything, locked: ptc=0, frame=1, a=2 .. line=5.
+        LayoutEditModel model(layout);
+        QCOMPARE(model.object(0).name, QString("ptc"));
+        QVERIFY(model.object(0).locked);
+        QCOMPARE(model.undoStack()->count(), 0);
+        model.changeObjects({0}, "show", [](ReportObject& o) { o.visible = true; });
         QCOMPARE(model.objectAt(QPoint(900, 900)), -1);
-        QCOMPARE(model.objectAt(QPoint(300, 450)), 2);
+        QCOMPARE(model.objectAt(QPoint(300, 450)), 3);
         model.selectTouching(QRect(0, 0, 2000, 1000), false);
-        QCOMPARE(model.selection(), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(model.selection(), (QList<int>{2, 3, 4, 5}));
         model.clearSelection();
         model.selectAll();
-        QCOMPARE(model.selection(), (QList<int>{1, 2, 3, 4}));
-        // Picked from the object list, a hidden object can still be edited.
-        model.selectOnly(5);
-        model.moveSelection(10, 0);
-        QCOMPARE(model.object(5).left, 10);
+        QCOMPARE(model.selection(), (QList<int>{2, 3, 4, 5}));
+        // Picked from the object list, a locked object can still be edited.
+        model.selectOnly(0);
+        model.moveSelection(-10, 0);
+        QCOMPARE(model.object(0).left, -10);
     }
 
     void pasteAddsRenamedCopiesInOneStep() {
@@ -360,26 +382,211 @@ private slots:
         QCOMPARE(model.page().marginLeft, 100);
     }
 
-    void newObjectsLandOnThePrintablePaper_data() {
-        QTest::addColumn<QPoint>("wanted");
-        QTest::addColumn<QPoint>("placed");
-        // The overlay invoice: 240 mm paper, margin -12 mm, so x runs from 12 to 252 mm.
-        QTest::newRow("left of the paper") << QPoint(100, 100) << QPoint(120, 100);
-        QTest::newRow("inside") << QPoint(500, 300) << QPoint(500, 300);
-        QTest::newRow("past the bottom right") << QPoint(2600, 1500) << QPoint(2220, 1350);
+    // A click places a new object at its own size, a drag over the box dragged out (a line from
+    // the press to the release); either way it stays on the paper.
+    void newObjectsArePlacedWhereTheUserClicks_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("placed");
+        const int text = int(ReportObject::Kind::Text);
+        const int line = int(ReportObject::Kind::Line);
+        // The overlay invoice: 240 mm paper, margin -12 mm, so x runs from 120 to 2520.
+        QTest::newRow("click") << text << QPoint(500, 300) << QPoint(502, 301)
+                               << QRect(500, 300, 300, 50);
+        QTest::newRow("drag up and left")
+            << text << QPoint(900, 600) << QPoint(500, 300) << QRect(500, 300, 400, 300);
+        QTest::newRow("line dragged right to left")
+            << line << QPoint(900, 600) << QPoint(500, 600) << QRect(900, 600, -400, 0);
+        QTest::newRow("click by the right edge")
+            << text << QPoint(2500, 1390) << QPoint(2500, 1390) << QRect(2220, 1350, 300, 50);
+        QTest::newRow("drag from off the paper")
+            << text << QPoint(0, 100) << QPoint(400, 200) << QRect(120, 100, 400, 100);
     }
-    void newObjectsLandOnThePrintablePaper() {
-        QFETCH(QPoint, wanted);
-        QFETCH(QPoint, placed);
+    void newObjectsArePlacedWhereTheUserClicks() {
+        QFETCH(int, kind);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, placed);
         ReportPage page;
         page.paperWidth = 2400;
         page.paperHeight = 1400;
         page.marginLeft = -120;
         page.marginTop = page.marginRight = page.marginBottom = 0;
-        QCOMPARE(LayoutEditModel::printableArea(page), QRect(120, 0, 2400, 1400));
-        QCOMPARE(LayoutEditModel::placedInside(wanted, QSize(300, 50),
-                                               LayoutEditModel::printableArea(page)),
-                 placed);
+        QCOMPARE(LayoutEditModel::paperArea(page), QRect(120, 0, 2400, 1400));
+        const ReportObject prototype =
+            box("Memo", 0, 0, kind == 0 ? 300 : 500, kind == 0 ? 50 : 0, ReportObject::Kind(kind));
+        const ReportObject o =
+            LayoutEditModel::placed(prototype, from, to, LayoutEditModel::paperArea(page), 5);
+        QCOMPARE(LayoutEditModel::geometryOf(o), placed);
+    }
+
+    // Nothing can be lost: no box of no size, no move or typed place off the paper; what is off
+    // already is flagged and comes back with one command.
+    void nothingIsLostOffThePaper() {
+        ReportLayout layout = fixture(); // A4, margins 10 mm: paper from -100 to 2000 / 2870
+        LayoutEditModel model(layout);
+        model.selectOnly(0);
+        for (const auto field : {LayoutEditModel::Field::Width, LayoutEditModel::Field::Height})
+            for (int value : {0, -10})
+                QVERIFY(!model.setSelectionField(field, value));
+        QVERIFY(!model.setGeometry(0, QRect(100, 100, 0, 50)));
+        model.selectOnly(3);
+        QVERIFY(model.setSelectionField(LayoutEditModel::Field::Height, 30)); // a slanted line
+        QVERIFY(!model.setGeometry(3, QRect(600, 300, 0, 0)));                // but not a point
+        QCOMPARE(model.undoStack()->count(), 1);
+
+        model.setSelection({0, 1}); // a 100..400 × 100..150, b 250..450 × 400..480
+        model.moveSelection(-5000, 99999);
+        QCOMPARE(geometry(model, 0).topLeft(), QPoint(-100, 2490)); // b's bottom on the paper's
+        QCOMPARE(geometry(model, 1).bottomRight() + QPoint(1, 1), QPoint(250, 2870));
+        model.selectOnly(2);
+        QVERIFY(model.setSelectionField(LayoutEditModel::Field::Left, 5000));
+        QCOMPARE(model.object(2).left, 1900);
+        QVERIFY(model.setSelectionField(LayoutEditModel::Field::Top, -500));
+        QCOMPARE(model.object(2).top, -100);
+        for (int i = 0; i < model.objectCount(); ++i)
+            QVERIFY(!model.isOffPaper(i));
+
+        // An object off the paper (from an older file) may move back, never further out.
+        layout.pages.first().objects[2].left = -400;
+        QVERIFY(model.isOffPaper(2));
+        model.moveSelection(-10, 0);
+        QCOMPARE(model.object(2).left, -400);
+        model.moveSelection(100, 0);
+        QCOMPARE(model.object(2).left, -300);
+        const int steps = model.undoStack()->count();
+        QCOMPARE(model.bringBackOffPaper(), 1);
+        QCOMPARE(model.object(2).left, -100);
+        QVERIFY(!model.isOffPaper(2));
+        QCOMPARE(model.undoStack()->count(), steps + 1);
+        QCOMPARE(model.bringBackOffPaper(), 0);
+        QCOMPARE(model.undoStack()->count(), steps + 1);
+    }
+
+    // A run of arrow-key moves is one undo step; a new selection or another edit starts a new
+    // run.
+    void arrowRunsAreOneUndoStep() {
+        ReportLayout layout = fixture();
+        LayoutEditModel model(layout);
+        model.selectOnly(0);
+        for (int i = 0; i < 5; ++i)
+            model.nudgeSelection(1, 0);
+        model.nudgeSelection(0, 10);
+        QCOMPARE(model.undoStack()->count(), 1);
+        QCOMPARE(geometry(model, 0).topLeft(), QPoint(105, 110));
+        model.changeSelection("bold", [](ReportObject& o) { o.bold = true; });
+        model.nudgeSelection(1, 0);
+        model.selectOnly(1);
+        model.nudgeSelection(1, 0);
+        model.nudgeSelection(1, 0);
+        model.endNudgeRun(); // a click or leaving the page
+        model.nudgeSelection(1, 0);
+        QCOMPARE(model.undoStack()->count(), 5);
+        QCOMPARE(model.object(1).left, 253);
+        model.undoStack()->undo();
+        model.undoStack()->undo();
+        QCOMPARE(model.object(1).left, 250);
+        model.undoStack()->undo();
+        model.undoStack()->undo();
+        model.undoStack()->undo();
+        QVERIFY(layout == fixture());
+    }
+
+    // A dragged box snaps edge or centre to the nearest edge or centre of another, each axis on
+    // its own, only within the tolerance.
+    void snapsToOtherObjects_data() {
+        QTest::addColumn<QRect>("moving");
+        QTest::addColumn<QPoint>("correction");
+        QTest::addColumn<QList<int>>("verticals");
+        QTest::addColumn<QList<int>>("horizontals");
+        // Others: (100..400 × 100..150) and (600..700 × 300..380).
+        QTest::newRow("left edge to left edge")
+            << QRect(103, 500, 50, 50) << QPoint(-3, 0) << QList<int>{100} << QList<int>{};
+        QTest::newRow("centre to an edge, bottom to a top")
+            << QRect(550, 253, 98, 50) << QPoint(1, -3) << QList<int>{600} << QList<int>{300};
+        QTest::newRow("centre to centre")
+            << QRect(226, 800, 50, 50) << QPoint(-1, 0) << QList<int>{250} << QList<int>{};
+        QTest::newRow("nothing near")
+            << QRect(1000, 1000, 50, 50) << QPoint() << QList<int>{} << QList<int>{};
+    }
+    void snapsToOtherObjects() {
+        QFETCH(QRect, moving);
+        QFETCH(QPoint, correction);
+        QFETCH(QList<int>, verticals);
+        QFETCH(QList<int>, horizontals);
+        const ObjectSnap snap =
+            ObjectSnap::find(moving, {QRect(100, 100, 300, 50), QRect(600, 300, 100, 80)}, 5);
+        QCOMPARE(snap.correction, correction);
+        QCOMPARE(snap.verticals, verticals);
+        QCOMPARE(snap.horizontals, horizontals);
+    }
+
+    void frontAndBack() {
+        ReportLayout layout = fixture();
+        LayoutEditModel model(layout);
+        const auto names = [&] {
+            QStringList out;
+            for (int i = 0; i < model.objectCount(); ++i)
+                out << model.object(i).name;
+            return out;
+        };
+        model.setSelection({2, 0});
+        model.bringSelectionToFront();
+        QCOMPARE(names(), (QStringList{"b", "line", "a", "c"}));
+        QCOMPARE(model.selection(), (QList<int>{3, 2})); // the same objects, still picked
+        model.selectOnly(1);
+        model.sendSelectionToBack();
+        QCOMPARE(names(), (QStringList{"line", "b", "a", "c"}));
+        model.sendSelectionToBack(); // already at the back
+        QCOMPARE(model.undoStack()->count(), 2);
+        model.undoStack()->undo();
+        model.undoStack()->undo();
+        QVERIFY(layout == fixture());
+    }
+
+    // Invoice fields too small to show one character are flagged; other objects are not.
+    void tooSmallFieldsAreFlagged_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shrink");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("field of its usual size") << "fpno" << QSize(310, 50) << false << false;
+        QTest::newRow("field 1 mm wide") << "fpno" << QSize(10, 50) << false << true;
+        QTest::newRow("field 0.5 mm high") << "SL1" << QSize(170, 5) << false << true;
+        QTest::newRow("low field that shrinks") << "SL1" << QSize(170, 12) << true << false;
+        QTest::newRow("low field that does not") << "SL1" << QSize(170, 12) << false << true;
+        QTest::newRow("own label") << "Memo1" << QSize(10, 5) << false << false;
+    }
+    void tooSmallFieldsAreFlagged() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, shrink);
+        QFETCH(bool, flagged);
+        ReportLayout layout;
+        layout.pages = {ReportPage()};
+        ReportObject o = box(name, 100, 100, size.width(), size.height());
+        o.shrinkToFit = shrink;
+        layout.pages.first().objects = {o};
+        LayoutEditModel model(layout);
+        QCOMPARE(model.isTooSmall(0), flagged);
+    }
+
+    void textsAndRichTextsAreEdits() {
+        ReportLayout layout = fixture();
+        LayoutEditModel model(layout);
+        const QList<TextRun> runs = {TextRun{"大", true, false, false, 14, Qt::red},
+                                     TextRun{"字\n小字"}};
+        model.setRuns(0, runs);
+        QCOMPARE(model.object(0).lines, (QStringList{"大字", "小字"}));
+        QCOMPARE(model.object(0).currentRuns(), runs);
+        model.setText(0, {"plain"});
+        QVERIFY(!model.object(0).isRich());
+        QCOMPARE(model.undoStack()->count(), 2);
+        model.undoStack()->undo();
+        QCOMPARE(model.object(0).currentRuns(), runs);
+        model.undoStack()->undo();
+        QVERIFY(layout == fixture());
     }
 
     void saveWritesBackToTheLoadedFile() {

@@ -5,6 +5,7 @@
 #include "FontSubstitutions.h"
 #include "LayoutDesigner.h"
 #include "PrintStaging.h"
+#include "ReportPreview.h"
 #include "SampleListPicture.h"
 #include "Tqd1Form.h"
 #include "Tqd2Form.h"
@@ -16,10 +17,29 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+// The designer on screen, closing without the save question.
+bool shown(LayoutDesigner& designer) {
+    designer.setSaveQuestion([](QWidget*) { return QMessageBox::No; });
+    designer.show();
+    return QTest::qWaitForWindowExposed(&designer);
+}
+
+int indexOf(const ReportLayout& layout, const char* name) {
+    return int(layout.FindObject(name) - layout.pages.first().objects.constData());
+}
+
+} // namespace
 
 class PrintWindowsTest : public QObject {
     Q_OBJECT
@@ -40,20 +60,20 @@ private slots:
         const QPoint inside = canvas->toWidget(left + QPoint(20, 20)).toPoint();
 
         QTest::mousePress(canvas, Qt::LeftButton, {}, inside);
-        QTest::mouseMove(canvas, inside + QPoint(qRound(canvas->pixelsPerMm() * 10), 0));
+        QTest::mouseMove(canvas, inside - QPoint(qRound(canvas->pixelsPerMm() * 10), 0));
         QTest::mouseRelease(canvas, Qt::LeftButton, {},
-                            inside + QPoint(qRound(canvas->pixelsPerMm() * 10), 0));
+                            inside - QPoint(qRound(canvas->pixelsPerMm() * 10), 0));
         QCOMPARE(model->selection(), QList<int>{index});
         QCOMPARE(model->undoStack()->count(), 1);
         QCOMPARE(model->object(index).left, fpno->left); // the model holds the same layout
-        QCOMPARE(model->object(index).left, 1750);       // 165 mm + 10 mm, on the 1 mm grid
+        QCOMPARE(model->object(index).left, 1550);       // 165 mm - 10 mm, on the 1 mm grid
 
+        // A run of arrow keys is one undo step.
         QTest::keyClick(canvas, Qt::Key_Right);
         QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(model->object(index).left, 1751);
+        QCOMPARE(model->object(index).left, 1551);
         QCOMPARE(model->object(index).top, 140);
-        QCOMPARE(model->undoStack()->count(), 3);
-        model->undoStack()->undo();
+        QCOMPARE(model->undoStack()->count(), 2);
         model->undoStack()->undo();
         model->undoStack()->undo();
         QCOMPARE(QPoint(model->object(index).left, model->object(index).top), left);
@@ -202,6 +222,227 @@ private slots:
         model->undoStack()->undo();
         QVERIFY(layout == original);
         designer.setSaveQuestion([](QWidget*) { return QMessageBox::No; });
+    }
+
+    // The background picture, shown and even on top in an older file, never catches a click: a
+    // press on it starts a rubber band.
+    void backgroundNeverCatchesAClick() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        QList<ReportObject>& objects = layout.pages.first().objects;
+        ReportObject ptc = objects.takeFirst();
+        ptc.visible = true;
+        ptc.locked = false;
+        objects.append(ptc);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        QCOMPARE(model->object(0).name, QString("ptc"));
+        const QPoint empty = canvas->toWidget(QPoint(1300, 50)).toPoint();
+        const QPoint end = canvas->toWidget(QPoint(1700, 150)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, empty);
+        QTest::mouseMove(canvas, end);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
+        QCOMPARE(model->selection().size(), 1);
+        QCOMPARE(model->object(model->selection().first()).name, QString("fpno"));
+        QCOMPARE(model->object(0).left, 0);
+        QCOMPARE(model->undoStack()->count(), 0);
+    }
+
+    // Enter in a property box applies the value and presses no button of the window; positions
+    // are typed from the paper's edges (the overlay's margin is -12 mm).
+    void enterInAPropertyBoxAppliesTheValue() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        const int fpno = indexOf(layout, "fpno");
+        model->selectOnly(fpno);
+        auto* left = designer.findChild<QDoubleSpinBox*>("leftBox");
+        auto* width = designer.findChild<QDoubleSpinBox*>("widthBox");
+        QCOMPARE(left->value(), 153.0);
+        for (const auto& [box, typed] : {std::pair(width, "40"), {left, "160"}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(model->object(fpno).width, 400);
+        QCOMPARE(model->object(fpno).left, 1720);
+        QCOMPARE(model->undoStack()->count(), 2);
+        QVERIFY(!designer.findChild<QMenu*>("bandMenu")->isVisible());
+        QVERIFY(designer.isVisible());
+    }
+
+    // A press on the grey around the page deselects; so does Esc. With the object deleted the
+    // property panel shows nothing of it.
+    void clickingOutsideThePageDeselects() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        designer.setZoom(0.25);
+        LayoutEditModel* model = designer.model();
+        ReportObject label;
+        label.name = "Label1";
+        label.lines = {"备注"};
+        label.width = 300;
+        label.height = 50;
+        const int index = model->addObject(label);
+        auto* viewport = designer.findChild<QScrollArea*>("pageScroll")->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          viewport->rect().bottomRight() - QPoint(5, 5));
+        QVERIFY(model->selection().isEmpty());
+        model->selectOnly(index);
+        QTest::keyClick(designer.canvas(), Qt::Key_Escape);
+        QVERIFY(model->selection().isEmpty());
+
+        model->selectOnly(index);
+        auto* name = designer.findChild<QLineEdit*>("nameEdit");
+        QCOMPARE(name->text(), QString("Label1"));
+        QTest::keyClick(designer.canvas(), Qt::Key_Delete);
+        QCOMPARE(model->objectCount(), index);
+        QVERIFY(name->text().isEmpty());
+        QVERIFY(designer.findChild<QPlainTextEdit*>("textEdit")->toPlainText().isEmpty());
+        QCOMPARE(designer.findChild<QDoubleSpinBox*>("widthBox")->text(), QString("—"));
+    }
+
+    // A new object lands where the user clicks, or over the box dragged out; each is one step.
+    void newObjectsArePlacedWhereTheUserClicks() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        const int count = model->objectCount();
+        designer.findChild<QAction*>("addTextAction")->trigger();
+        QVERIFY(canvas->isPlacing());
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->toWidget(QPoint(500, 1000)).toPoint());
+        QCOMPARE(model->objectCount(), count + 1);
+        QCOMPARE(LayoutEditModel::geometryOf(model->object(count)), QRect(500, 1000, 300, 50));
+        QVERIFY(!canvas->isPlacing());
+
+        designer.findChild<QAction*>("addRectangleAction")->trigger();
+        const QPoint from = canvas->toWidget(QPoint(1000, 600)).toPoint();
+        const QPoint to = canvas->toWidget(QPoint(1400, 900)).toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        QCOMPARE(LayoutEditModel::geometryOf(model->object(count + 1)), QRect(1000, 600, 400, 300));
+        QCOMPARE(model->undoStack()->count(), 2);
+
+        designer.findChild<QAction*>("addLineAction")->trigger();
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QVERIFY(!canvas->isPlacing());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
+        QCOMPARE(model->objectCount(), count + 2);
+    }
+
+    // Double-clicking a text edits it in place: Ctrl+Enter keeps the typing as one step, Esc
+    // drops it. A rich text opens its editor instead.
+    void doubleClickEditsATextInPlace() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        ReportObject rich;
+        rich.name = "Title";
+        rich.left = 500;
+        rich.top = 1000;
+        rich.width = 400;
+        rich.height = 80;
+        rich.setRuns({TextRun{"标题", true}});
+        layout.pages.first().objects.append(rich);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        const ReportObject* fpno = layout.FindObject("fpno");
+        const QPoint at = canvas->toWidget(QPoint(fpno->left + 20, fpno->top + 20)).toPoint();
+        for (const auto& [key, kept] : {std::pair(Qt::Key_Escape, false), {Qt::Key_Return, true}}) {
+            QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+            QPlainTextEdit* editor = canvas->inPlaceEditor();
+            QVERIFY(editor);
+            QTest::keyClicks(editor, "No.7");
+            QTest::keyClick(editor, key, Qt::ControlModifier);
+            QVERIFY(!canvas->inPlaceEditor());
+            QCOMPARE(fpno->text(), kept ? QString("No.7") : QString());
+        }
+        QCOMPARE(model->undoStack()->count(), 1);
+
+        designer.setRichTextEditor([](QWidget*, const ReportObject& text) {
+            QList<TextRun> runs = text.currentRuns();
+            runs.append(TextRun{"二", false, false, false, 14});
+            return std::optional(runs);
+        });
+        QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                           canvas->toWidget(QPoint(600, 1040)).toPoint());
+        QVERIFY(!canvas->inPlaceEditor());
+        QCOMPARE(layout.FindObject("Title")->lines, QStringList{"标题二"});
+        QCOMPARE(layout.FindObject("Title")->currentRuns().size(), 2);
+        QCOMPARE(model->undoStack()->count(), 2);
+    }
+
+    // The context menu offers the arrangement edits; the preview shows the layout in hand.
+    void contextMenuAndPreview() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::Overlay108);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        const int fpno = indexOf(layout, "fpno");
+        const int jym = indexOf(layout, "jym");
+        model->setSelection({fpno, jym});
+        QMenu* menu = designer.contextMenu();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions())
+                    texts << inner->text();
+            else
+                texts << action->text();
+        for (const char* wanted : {"剪切", "左对齐", "水平居中对齐", "水平均匀分布", "同宽",
+                                   "移到最前", "移到最后", "把纸外的对象移回纸内", "预览"})
+            QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+        delete menu;
+        designer.findChild<QAction*>("alignTopAction")->trigger();
+        QCOMPARE(model->object(jym).top, model->object(fpno).top);
+
+        QList<ReportLayout> shown;
+        designer.setPreview([&](QWidget*, const ReportLayout& l) { shown << l; });
+        QTest::keyClick(designer.canvas(), Qt::Key_F5);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first() == layout);
+    }
+
+    // The designer fits the screen it opens on (a 1366 × 768 laptop; here the test screen).
+    void designerFitsTheScreen() {
+        ReportLayout layout = DefaultLayouts::make(PrintLayout::A4_108);
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        const QRect free = designer.screen()->availableGeometry();
+        QVERIFY2(free.contains(designer.geometry()),
+                 qPrintable(QString("%1x%2").arg(designer.width()).arg(designer.height())));
+        QVERIFY(designer.minimumSizeHint().width() <= 1366 - 16);
+        QVERIFY(designer.minimumSizeHint().height() <= 768 - 40);
+    }
+
+    // Ctrl+wheel zooms the preview; the wheel alone does not.
+    void ctrlWheelZoomsThePreview() {
+        ReportPreview preview(DefaultLayouts::make(PrintLayout::Overlay108), PrinterOffsets());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.setZoom(1.0);
+        auto* viewport = preview.findChild<QScrollArea*>()->viewport();
+        const auto wheel = [&](Qt::KeyboardModifiers modifiers, int delta) {
+            QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {},
+                              QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        wheel(Qt::ControlModifier, 120);
+        QVERIFY(preview.zoom() > 1.0);
+        wheel(Qt::ControlModifier, -120);
+        wheel(Qt::ControlModifier, -120);
+        QVERIFY(preview.zoom() < 1.0);
+        const double zoom = preview.zoom();
+        wheel({}, -120);
+        QCOMPARE(preview.zoom(), zoom);
     }
 
     void stagingWindowLaysOutTheCells() {
