@@ -233,7 +233,8 @@ private slots:
         bool stayedOpenOnCancel = false;
         whenOpen<LayoutDesigner>([&](LayoutDesigner* designer) {
             designer->setSaveQuestion([&](QWidget*) { return answers.at(asked++); });
-            designer->model()->selectOnly(0);
+            // The first object is the locked background picture; move the next one.
+            designer->model()->selectOnly(1);
             designer->model()->moveSelection(30, 30);
             designer->reject();
             stayedOpenOnCancel = designer->isVisible();

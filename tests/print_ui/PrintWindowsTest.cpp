@@ -238,6 +238,7 @@ private slots:
         LayoutEditModel* model = designer.model();
         DesignerCanvas* canvas = designer.canvas();
         QCOMPARE(model->object(0).name, QString("ptc"));
+        const int backgroundLeft = model->object(0).left;
         const QPoint empty = canvas->toWidget(QPoint(1300, 50)).toPoint();
         const QPoint end = canvas->toWidget(QPoint(1700, 150)).toPoint();
         QTest::mousePress(canvas, Qt::LeftButton, {}, empty);
@@ -245,7 +246,7 @@ private slots:
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
         QCOMPARE(model->selection().size(), 1);
         QCOMPARE(model->object(model->selection().first()).name, QString("fpno"));
-        QCOMPARE(model->object(0).left, 0);
+        QCOMPARE(model->object(0).left, backgroundLeft);
         QCOMPARE(model->undoStack()->count(), 0);
     }
 
