@@ -119,6 +119,12 @@ int check(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     return faults.isEmpty() ? 0 : 1;
 }
 
+int repair(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    return RepairCommand::run(
+        [&](Database::Creation creation) { return openStore(p, folder, creation); }, p.rest, out,
+        err);
+}
+
 int list(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     const auto db = openStore(p, folder, Database::Creation::ReadOnly);
     db->requireCurrentSchema();
@@ -304,6 +310,7 @@ QString usage() {
         "  --help                    显示本说明\n"
         "  init                      建立数据文件夹（数据库与默认设置）后退出\n"
         "  check                     检查数据库的每个表和字段，有问题时返回非零\n"
+        "  repair [--yes]            列出可以修复的问题（如与明细不符的发票合计），确认后修复\n"
         "  capitals 金额...          把每个金额写成中文大写，一行一个\n"
         "  list [--search 文字] [--sort 列 [--desc]]\n"
         "                            "

@@ -1,5 +1,6 @@
 #include "DataRepair.h"
 
+#include "HeaderTotals.h"
 #include "TitleSearchIndex.h"
 #include "WriteTransaction.h"
 
@@ -12,11 +13,41 @@ QString rebuildSearchIndex(const QSqlDatabase& db) {
     return QStringLiteral("已从发票重建发票列表的查找索引");
 }
 
+// Beyond this many, the faults of one kind are counted rather than listed.
+constexpr int ListedFaults = 20;
+
+QStringList headerTotalsFaults(const QSqlDatabase& db) {
+    const QVector<HeaderTotals::Mismatch> found = HeaderTotals(db).mismatches();
+    QStringList faults;
+    for (const HeaderTotals::Mismatch& m : found.mid(0, ListedFaults))
+        faults << QStringLiteral("发票 %1（cid %2）的合计金额与明细不符：记录的是 %3，明细合计 %4")
+                      .arg(m.number)
+                      .arg(m.cid)
+                      .arg(m.storedFigures.isEmpty() ? QStringLiteral("空") : m.storedFigures,
+                           m.lines.figures);
+    if (found.size() > ListedFaults)
+        faults << QStringLiteral("另有 %1 张发票的合计金额与明细不符")
+                      .arg(found.size() - ListedFaults);
+    return faults;
+}
+
+QString mendHeaderTotals(const QSqlDatabase& db) {
+    const HeaderTotals totals(db);
+    const QVector<HeaderTotals::Mismatch> found = totals.mismatches();
+    WriteTransaction transaction(db);
+    for (const HeaderTotals::Mismatch& m : found)
+        totals.setFromLines(m.cid);
+    transaction.commit();
+    return QStringLiteral("已按明细重新计算 %1 张发票的合计金额（大写金额、小写金额）")
+        .arg(found.size());
+}
+
 } // namespace
 
 const QList<DataRepair::Step>& DataRepair::steps() {
     static const QList<Step> list = {
         {TitleSearchIndex::faults, rebuildSearchIndex},
+        {headerTotalsFaults, mendHeaderTotals},
     };
     return list;
 }

@@ -1,9 +1,9 @@
 #include "InvoiceEditor.h"
 
 #include "ChineseDate.h"
+#include "HeaderTotals.h"
 #include "LineArithmetic.h"
 #include "RowSet.h"
-#include "ValueText.h"
 
 namespace {
 const QString Quantity = QStringLiteral("数量");
@@ -26,42 +26,41 @@ InvoiceEditor::InvoiceEditor(RowSet* titleqry, RowSet* detailqry, QObject* paren
     connect(detailqry_, &RowSet::stateChanged, this, &InvoiceEditor::detaildstDataChange);
     connect(detailqry_, &RowSet::rowRemoved, this, &InvoiceEditor::detaildstDataChange);
     connect(detailqry_, &RowSet::rowsReset, this, &InvoiceEditor::detaildstDataChange);
-    // A line written or deleted changes the invoice total the header keeps.
-    connect(detailqry_, &RowSet::rowsReset, this, [this] { writtenSums_ = sumSavedLines(); });
-    connect(detailqry_, &RowSet::stateChanged, this, &InvoiceEditor::onLineStateChanged);
-    connect(detailqry_, &RowSet::rowRemoved, this, &InvoiceEditor::onLinesWritten);
+    // Every write of a line sets the totals of its header in the same transaction, from the
+    // lines stored (another workstation's included): a crash leaves both or neither.
+    detailqry_->setWrittenWith(Cid, [this](const QSqlDatabase& db, const QVariant& cid) {
+        if (cid.isNull())
+            return;
+        if (const auto totals = HeaderTotals(db).setFromLines(cid.toLongLong()))
+            stored_.append({cid.toLongLong(), *totals});
+    });
+    writtenWithOwner_ = detailqry_;
+    connect(detailqry_, &RowSet::stateChanged, this, &InvoiceEditor::showStoredTotals);
+    connect(detailqry_, &RowSet::rowRemoved, this, &InvoiceEditor::showStoredTotals);
     if (titleqry_)
         connect(titleqry_, &RowSet::aboutToPost, this, &InvoiceEditor::beforeHeaderPost);
 }
 
-void InvoiceEditor::onLineStateChanged() {
-    const bool editing = detailqry_->isEditing();
-    if (lineWasEditing_ && !editing)
-        onLinesWritten();
-    lineWasEditing_ = editing;
+InvoiceEditor::~InvoiceEditor() {
+    if (writtenWithOwner_)
+        writtenWithOwner_->setWrittenWith({}, {});
 }
 
-// Only a change of the written amounts or taxes touches the header: a line cancelled or written
-// unchanged leaves it as it is.
-void InvoiceEditor::onLinesWritten() {
-    const FooterSums now = sumSavedLines();
-    if (now.amount == writtenSums_.amount && now.tax == writtenSums_.tax)
+// The header list shows the totals the line writes stored, as stored: a later save of the header
+// compares against them instead of taking them for another desk's change.
+void InvoiceEditor::showStoredTotals() {
+    const QList<StoredTotals> done = std::exchange(stored_, {});
+    if (!titleqry_)
         return;
-    writtenSums_ = now;
-    if (linesBelongToHeader() || !detailqry_->master())
-        writeTotalsToHeader();
-    else if (!detailqry_->param(Cid).isNull())
-        emit totalsOfOtherInvoiceChanged(detailqry_->param(Cid).toLongLong(),
-                                         InvoiceTotals::fromSums(now.amount, now.tax));
+    for (const StoredTotals& s : done)
+        titleqry_->noteStored(s.cid, {{Capitals, s.totals.capitals}, {Figures, s.totals.figures}});
 }
 
-// The header is about to be written: a line still being edited goes first, so the totals the
-// header carries include it.
+// The header is about to be written: a line still being edited goes first, with its totals.
 void InvoiceEditor::beforeHeaderPost() {
     if (detailqry_->isOpen() && detailqry_->isEditing() && !detailqry_->isUntouchedInsert() &&
         linesBelongToHeader())
         detailqry_->post();
-    writeTotalsToHeader();
 }
 
 bool InvoiceEditor::linesBelongToHeader() const {
@@ -70,18 +69,6 @@ bool InvoiceEditor::linesBelongToHeader() const {
         return false;
     return !detailqry_->master() ||
            detailqry_->param(Cid).toLongLong() == titleqry_->value(Cid).toLongLong();
-}
-
-void InvoiceEditor::writeTotalsToHeader() {
-    if (detailqry_->isEditing() || !linesBelongToHeader())
-        return;
-    saved_ = sumSavedLines();
-    const InvoiceTotals t = totals();
-    const QVariant figures = ValueText::parse(t.figures, titleqry_->columnType(Figures));
-    if (titleqry_->value(Capitals).toString() == t.capitals && titleqry_->value(Figures) == figures)
-        return;
-    titleqry_->setValue(Capitals, t.capitals);
-    titleqry_->setValue(Figures, figures);
 }
 
 InvoiceEditor::FooterSums InvoiceEditor::footerSums() const {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class RowSet;
@@ -25,13 +26,10 @@ public:
     };
 
     InvoiceEditor(RowSet* titleqry, RowSet* detailqry, QObject* parent = nullptr);
+    ~InvoiceEditor() override;
 
     FooterSums footerSums() const;
     InvoiceTotals totals() const;
-    // Puts the totals of the lines as written into the current header (大写金额, 小写金额) when
-    // it holds others, so the header that reaches the database carries its lines' totals. Only
-    // while the lines read are the current header's own and none is being edited.
-    void writeTotalsToHeader();
 
 public slots:
     void detailqryDSDesigner4Change(); // 数量 -> 金额
@@ -50,14 +48,15 @@ signals:
     // The texts for jedx (大写金额) and xxje (小写金额).
     void totalsChanged(const QString& capitals, const QString& figures);
     void footerSumsChanged(double quantity, Currency amount, Currency tax);
-    // Lines of invoice `cid` were written after another invoice became current (a pending line
-    // posted by the move): that invoice's stored totals are to become `totals`.
-    void totalsOfOtherInvoiceChanged(qint64 cid, const InvoiceTotals& totals);
 
 private:
+    struct StoredTotals {
+        qint64 cid = 0;
+        InvoiceTotals totals;
+    };
+
     void onColumnChanged(const QString& column);
-    void onLineStateChanged();
-    void onLinesWritten();
+    void showStoredTotals();
     void beforeHeaderPost();
     bool linesBelongToHeader() const;
     void setAmountFromQuantityAndPrice();
@@ -69,10 +68,11 @@ private:
 
     RowSet* titleqry_;
     RowSet* detailqry_;
+    // The line row set may outlive the editor: its writes then no longer call back.
+    QPointer<RowSet> writtenWithOwner_;
     // Sums of the lines as they stand in the database: a line being edited or inserted keeps
     // counting with its saved values until it is posted.
     FooterSums saved_;
-    // The sums when the lines were read or last changed the header.
-    FooterSums writtenSums_;
-    bool lineWasEditing_ = false;
+    // Totals the line writes stored in their headers, not yet shown in the header list.
+    QList<StoredTotals> stored_;
 };

@@ -108,10 +108,6 @@ void InvoiceRegister::changeInvoiceNumber(const QString& number) {
     saveAll();
 }
 
-void InvoiceRegister::writeTotals(qint64 cid, const InvoiceTotals& totals) {
-    InvoiceWriter(db_).writeTotals(cid, totals);
-}
-
 bool InvoiceRegister::invoiceNumberExists(const QString& number, qint64 exceptCid) const {
     QSqlQuery q = SqlCommand::run(
         db_, QStringLiteral("select count(*) from title where 发票号码 = ? and cid <> ?"),
@@ -123,13 +119,20 @@ bool InvoiceRegister::listsEverything() const {
     return titleqry_->sql() == InvoiceSearch::initialSql();
 }
 
+// The new line becomes current by its key: another workstation may have added a line after it
+// before the lines are read again, and typing must not go into that one.
 void InvoiceRegister::N1Click() {
     requireCurrentInvoice(QStringLiteral("增加明细"));
     detailqry_->append();
     detailqry_->setValue(QStringLiteral("货物应税名称"), QStringLiteral(""));
     detailqry_->saveAll();
+    const QVariant added = detailqry_->value(QStringLiteral("id"));
     reloadLines();
-    detailqry_->last();
+    const int row = detailqry_->locate(QStringLiteral("id"), added);
+    if (row >= 0)
+        detailqry_->moveTo(row);
+    else
+        detailqry_->last();
 }
 
 void InvoiceRegister::N2Click() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "InvoiceTotals.h"
 #include "TitleSort.h"
 
 #include <QDate>
@@ -52,8 +51,6 @@ public:
     // Gives the current invoice another number (digits only) and writes it with any pending
     // change of the invoice.
     void changeInvoiceNumber(const QString& number);
-    // Stores the totals of an invoice that is not the current one.
-    void writeTotals(qint64 cid, const InvoiceTotals& totals);
     // Whether an invoice other than `exceptCid` already has this number.
     bool invoiceNumberExists(const QString& number, qint64 exceptCid = 0) const;
 

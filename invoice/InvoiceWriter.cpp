@@ -60,12 +60,6 @@ bool InvoiceWriter::remove(qint64 cid) {
     return true;
 }
 
-void InvoiceWriter::writeTotals(qint64 cid, const InvoiceTotals& totals) {
-    SqlCommand::run(
-        db_, QStringLiteral("update title set 大写金额 = ?, 小写金额 = ? where cid = ?"),
-        {totals.capitals, stored(QVariant::fromValue(Currency::fromFen(totals.fen))), cid});
-}
-
 // Called inside the write transaction: another workstation taking a cid waits until this
 // transaction ends, so the largest cid read here stays the largest.
 qint64 InvoiceWriter::nextCid() const {

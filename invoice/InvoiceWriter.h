@@ -1,10 +1,9 @@
 #pragma once
 
-#include "InvoiceTotals.h"
-
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // Writes whole invoices (header and lines) straight to the database, each in one write
 // transaction that takes the write lock before the next cid is read, so two programs adding at
@@ -19,8 +18,6 @@ public:
     qint64 copy(qint64 cid, const QString& number, const QDate& date);
     // The header `cid` and its lines; false, with nothing removed, when the header is gone.
     bool remove(qint64 cid);
-    // 大写金额 and 小写金额 of the header `cid`.
-    void writeTotals(qint64 cid, const InvoiceTotals& totals);
 
 private:
     qint64 nextCid() const;

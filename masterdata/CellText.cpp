@@ -1,6 +1,7 @@
 #include "CellText.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace CellText {
@@ -8,18 +9,20 @@ namespace CellText {
 QString number(double value) {
     if (!std::isfinite(value))
         return QString::number(value);
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
+    if (value == 0)
+        return QStringLiteral("0"); // -0 too
     if (value == std::trunc(value) && std::fabs(value) < 1e21) {
-        // Beyond 15 digits a double holds binary noise: keep 15 significant digits, then zeros.
-        const QString e = QString::number(value, 'e', 14); // "-9.11100001234567e+17"
-        const qsizetype mark = e.indexOf(u'e');
+        // The shortest digits that read back as the same number, then zeros: every digit of a
+        // whole number below 2^53 (a bank account exported as a number), no binary noise above.
+        const QString e = QString::number(value, 'e', QLocale::FloatingPointShortest);
+        const qsizetype mark = e.indexOf(u'e'); // "-6.222020200012345e+15"
         QString digits = e.left(mark).remove(u'.');
         const bool negative = digits.startsWith(u'-');
         if (negative)
             digits.remove(0, 1);
         const int exponent = e.mid(mark + 1).toInt();
-        return (negative ? QStringLiteral("-") : QString()) + digits + QString(exponent - 14, u'0');
+        return (negative ? QStringLiteral("-") : QString()) + digits +
+               QString(exponent + 1 - digits.size(), u'0');
     }
     QString text = QString::number(value, 'g', 15);
     const qsizetype e = text.indexOf(u'e');

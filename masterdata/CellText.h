@@ -5,9 +5,9 @@
 // How a spreadsheet's number and date cells read as text in an import.
 namespace CellText {
 
-// Whole numbers as plain digits (a taxpayer number typed as a number stays 123456789012345);
-// beyond 15 digits the first 15 significant ones, then zeros, as the spreadsheet shows them
-// (up to 21 digits; larger ones in the exponent form).
+// Whole numbers as plain digits (a taxpayer number typed as a number stays 123456789012345): the
+// shortest digits that read back as the same number, then zeros, so every digit of a whole
+// number below 2^53 is kept (up to 21 digits; larger ones in the exponent form).
 // Others in the general form: at most 15 significant digits, no trailing zeros, exponent form
 // ("1.5E-7") below 0.0001.
 QString number(double value);

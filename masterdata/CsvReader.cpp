@@ -1,24 +1,27 @@
 #include "CsvReader.h"
 
+#include "SheetCells.h"
+
 #include <QStringDecoder>
 
 namespace {
 
-QVector<QStringList> parseFields(const QString& text) {
-    QVector<QStringList> grid;
-    QStringList row;
+SheetCells parseFields(const QString& text) {
+    SheetCells cells;
+    int row = 0;
+    int column = 0;
     QString field;
     bool quoted = false;
     bool fieldStarted = false;
     auto endField = [&] {
-        row << field;
+        cells.add(row, column++, field);
         field.clear();
         fieldStarted = false;
     };
     auto endRow = [&] {
         endField();
-        grid << row;
-        row.clear();
+        ++row;
+        column = 0;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -43,9 +46,9 @@ QVector<QStringList> parseFields(const QString& text) {
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !row.isEmpty())
+    if (fieldStarted || column > 0)
         endRow();
-    return grid;
+    return cells;
 }
 
 } // namespace
@@ -64,5 +67,5 @@ QString CsvReader::decode(const QByteArray& bytes) {
 }
 
 SheetTable CsvReader::read(const QByteArray& bytes) {
-    return SheetTable::fromGrid(parseFields(decode(bytes)));
+    return parseFields(decode(bytes)).table();
 }

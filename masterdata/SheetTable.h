@@ -15,7 +15,4 @@ struct SheetTable {
     static QString cell(const QStringList& row, int column) {
         return column >= 0 && column < row.size() ? row[column] : QString();
     }
-    // Splits a grid read cell by cell into headers and records; trailing empty rows are dropped
-    // (spreadsheets often count formatted but empty rows as used).
-    static SheetTable fromGrid(QVector<QStringList> grid);
 };

@@ -2,6 +2,7 @@
 
 #include "CellText.h"
 #include "ChildProcessCall.h"
+#include "SheetCells.h"
 #include "WorkbookError.h"
 
 #include <QDataStream>
@@ -53,7 +54,7 @@ public:
         return names;
     }
 
-    QVector<QStringList> grid(int sheet) const {
+    SheetCells grid(int sheet) const {
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet)) !=
@@ -64,20 +65,13 @@ public:
         // million rows. Beyond the format's limits the file is damaged.
         if (rows > maxRows || columns > maxColumns)
             throw notReadable(path_);
-        QVector<QStringList> grid(static_cast<qsizetype>(rows));
+        // Blank cells are left out, so a sheet whose size is given far larger than its content
+        // costs no more than its content.
+        SheetCells cells;
         for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < columns; ++c) {
-                // Blank cells after a row's last value are left out, so a sheet whose size is
-                // given far larger than its content costs no more than its content.
-                const QString text = cell(r, c);
-                if (text.isEmpty())
-                    continue;
-                QStringList& row = grid[r];
-                while (row.size() < c)
-                    row << QString();
-                row << text;
-            }
-        return grid;
+            for (unsigned short c = 0; c < columns; ++c)
+                cells.add(int(r), c, cell(r, c));
+        return cells;
     }
 
 private:
@@ -140,15 +134,19 @@ template <typename T> T isolated(const QString& path, const std::function<T()>& 
 } // namespace
 
 SheetTable XlsReader::read(const QString& path, const QString& sheetName) {
-    return SheetTable::fromGrid(isolated<QVector<QStringList>>(path, [&] {
-        const Workbook book(path);
-        const QStringList names = book.sheetNames();
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(sheetName, Qt::CaseInsensitive) == 0)
-                return book.grid(i);
-        throw WorkbookError(QStringLiteral("工作簿中没有名为“%1”的工作表（有：%2）")
-                                .arg(sheetName, names.join(QStringLiteral("、"))));
-    }));
+    SheetCells cells;
+    // The cells come back through the pipe and are added again here, where the limits apply.
+    for (const SheetCells::Cell& cell : isolated<QVector<SheetCells::Cell>>(path, [&] {
+             const Workbook book(path);
+             const QStringList names = book.sheetNames();
+             for (int i = 0; i < names.size(); ++i)
+                 if (names[i].compare(sheetName, Qt::CaseInsensitive) == 0)
+                     return book.grid(i).cells();
+             throw WorkbookError(QStringLiteral("工作簿中没有名为“%1”的工作表（有：%2）")
+                                     .arg(sheetName, names.join(QStringLiteral("、"))));
+         }))
+        cells.add(cell.row, cell.column, cell.text);
+    return cells.table();
 }
 
 QStringList XlsReader::sheetNames(const QString& path) {

@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "CellText.h"
+#include "SheetCells.h"
 #include "WorkbookError.h"
 #include "ZipArchive.h"
 
@@ -201,9 +202,10 @@ public:
     SheetParser(const QStringList& shared, const QVector<bool>& dateStyles, bool system1904)
         : shared_(shared), dateStyles_(dateStyles), system1904_(system1904) {}
 
-    QVector<QStringList> parse(const QByteArray& data) {
+    SheetCells parse(const QByteArray& data) {
         QXmlStreamReader xml(data);
-        QVector<QStringList> grid;
+        SheetCells cells;
+        int row = -1;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -211,23 +213,23 @@ public:
             if (xml.name() == u"row") {
                 bool ok = false;
                 const int number = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-                const qsizetype index = ok && number > 0 ? number - 1 : grid.size();
-                if (index < grid.size() || index > 1048575)
+                const int index = ok && number > 0 ? number - 1 : row + 1;
+                if (index <= row || index > 1048575)
                     throw damaged(QStringLiteral("工作表的行次序不对"));
-                grid.resize(index + 1);
+                row = index;
                 nextColumn_ = 0;
             } else if (xml.name() == u"c") {
-                if (grid.isEmpty())
+                if (row < 0)
                     throw damaged(QStringLiteral("单元格不在行中"));
-                readCell(xml, grid.last());
+                readCell(xml, cells, row);
             }
         }
         checkXml(xml, QStringLiteral("工作表"));
-        return grid;
+        return cells;
     }
 
 private:
-    void readCell(QXmlStreamReader& xml, QStringList& row) {
+    void readCell(QXmlStreamReader& xml, SheetCells& cells, int row) {
         const auto a = xml.attributes();
         const int given = columnOfReference(a.value(QLatin1String("r")));
         const int column = given >= 0 ? given : nextColumn_;
@@ -245,9 +247,7 @@ private:
             else if (xml.isEndElement() && xml.name() == u"c")
                 break;
         }
-        while (row.size() <= column)
-            row << QString();
-        row[column] = text(type, style, value, inlineText);
+        cells.add(row, column, text(type, style, value, inlineText));
     }
 
     QString text(const QString& type, int style, const QString& value,
@@ -291,5 +291,5 @@ SheetTable XlsxReader::read(const QByteArray& bytes, const QString& sheetName) {
     const QStringList shared = readSharedStrings(package);
     const QVector<bool> dateStyles = readDateStyles(package);
     SheetParser parser(shared, dateStyles, book.system1904);
-    return SheetTable::fromGrid(parser.parse(package.part(part)));
+    return parser.parse(package.part(part)).table();
 }

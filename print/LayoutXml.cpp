@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -258,10 +259,14 @@ private:
         const QString v = attr(name);
         if (v == QLatin1String("none"))
             return QColor();
-        const QColor c = QColor::fromString(v);
-        if (!c.isValid())
-            fail(QStringLiteral("属性 %1 的值“%2”不是颜色").arg(QLatin1String(name), v));
-        return c;
+        // Only the forms the file is written in: others (names, 12-bit channels) would come
+        // back from a save as another text, or another colour.
+        static const QRegularExpression written(
+            QStringLiteral("^#([0-9A-Fa-f]{2})?[0-9A-Fa-f]{6}$"));
+        if (!written.match(v).hasMatch())
+            fail(QStringLiteral("属性 %1 的值“%2”不是颜色（应写成 #rrggbb 或 #aarrggbb）")
+                     .arg(QLatin1String(name), v));
+        return QColor::fromString(v);
     }
     int choice(const char* name, const QStringList& names, int def) {
         if (!has(name))

@@ -18,8 +18,9 @@ QString nextConnectionName() {
 
 } // namespace
 
-BackgroundCheck::BackgroundCheck(const QString& filePath, QObject* parent)
-    : QObject(parent), filePath_(filePath), interrupt_(std::make_unique<StatementInterrupt>()) {}
+BackgroundCheck::BackgroundCheck(const QString& filePath, DataFaults dataFaults, QObject* parent)
+    : QObject(parent), filePath_(filePath), dataFaults_(std::move(dataFaults)),
+      interrupt_(std::make_unique<StatementInterrupt>()) {}
 
 BackgroundCheck::~BackgroundCheck() {
     interrupt_->interrupt();
@@ -36,6 +37,7 @@ void BackgroundCheck::start() {
 void BackgroundCheck::run() {
     const QString name = nextConnectionName();
     QStringList faults;
+    QStringList dataFaults;
     bool interrupted = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -49,6 +51,8 @@ void BackgroundCheck::run() {
             interrupt_->attach(db);
             try {
                 faults = Database::integrityFaults(db, filePath_);
+                if (faults.isEmpty() && dataFaults_)
+                    dataFaults = dataFaults_(db);
             } catch (const DbError& e) {
                 faults << e.message();
             }
@@ -60,5 +64,6 @@ void BackgroundCheck::run() {
     QSqlDatabase::removeDatabase(name);
     if (!interrupted)
         QMetaObject::invokeMethod(
-            this, [this, faults] { emit finished(faults); }, Qt::QueuedConnection);
+            this, [this, faults, dataFaults] { emit finished(faults, dataFaults); },
+            Qt::QueuedConnection);
 }

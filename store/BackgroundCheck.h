@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -14,20 +16,25 @@ class StatementInterrupt;
 class BackgroundCheck : public QObject {
     Q_OBJECT
 public:
-    explicit BackgroundCheck(const QString& filePath, QObject* parent = nullptr);
+    // `dataFaults` looks for faults of the data itself on the same connection once the pages are
+    // found sound; its faults arrive separately, as they can be mended.
+    using DataFaults = std::function<QStringList(const QSqlDatabase&)>;
+    explicit BackgroundCheck(const QString& filePath, DataFaults dataFaults = {},
+                             QObject* parent = nullptr);
     ~BackgroundCheck() override;
 
     void start();
 
 signals:
-    // Empty when the file is sound; otherwise each fault, or why the check could not run,
-    // naming the file.
-    void finished(const QStringList& faults);
+    // `faults` is empty when the file is sound; otherwise each fault, or why the check could
+    // not run, naming the file. `dataFaults` are those the data check found in a sound file.
+    void finished(const QStringList& faults, const QStringList& dataFaults);
 
 private:
     void run();
 
     QString filePath_;
+    DataFaults dataFaults_;
     std::unique_ptr<StatementInterrupt> interrupt_;
     std::thread worker_;
 };

@@ -9,6 +9,8 @@ const QString ConnectionDescription::JetProvider = QStringLiteral("Microsoft.Jet
 const QString ConnectionDescription::WorkgroupUser = QStringLiteral("fp");
 const QString ConnectionDescription::WorkgroupPassword = QStringLiteral("quamlzexo#((&");
 const QString ConnectionDescription::DatabaseFileName = QStringLiteral("kolu.mdb");
+const QString ConnectionDescription::SslModeKey = QStringLiteral("sslmode");
+const QString ConnectionDescription::SslRootCertKey = QStringLiteral("sslrootcert");
 
 namespace {
 
@@ -68,6 +70,13 @@ std::pair<QString, QString> splitServer(const QString& server) {
     if (server.count(u':') > 1)
         return {server, {}};
     return {server.section(u':', 0, 0), server.section(u':', 1)};
+}
+
+// A value as libpq's connection text takes it: in single quotes, backslash and quote escaped.
+QString libpqValue(const QString& value) {
+    QString escaped = value;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + escaped + u'\'';
 }
 
 } // namespace
@@ -140,6 +149,13 @@ QString ConnectionDescription::value(const QString& key) const {
     return {};
 }
 
+void ConnectionDescription::set(const QString& key, const QString& value) {
+    pairs_.removeIf(
+        [&](const auto& pair) { return pair.first.compare(key, Qt::CaseInsensitive) == 0; });
+    if (!value.isEmpty())
+        pairs_.append({key, value});
+}
+
 ConnectionDescription::Engine ConnectionDescription::engine() const {
     const QString provider = value(QStringLiteral("Provider"));
     if (provider.startsWith(QStringLiteral("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
@@ -177,6 +193,9 @@ ConnectionDescription::SqlSettings ConnectionDescription::sqlSettings() const {
         s.password = value(QStringLiteral("Password"));
         // An unreachable server gives up after a few seconds instead of hanging the program.
         s.connectOptions = QStringLiteral("connect_timeout=5");
+        for (const QString& key : {SslModeKey, SslRootCertKey})
+            if (!value(key).isEmpty())
+                s.connectOptions += u';' + key + u'=' + libpqValue(value(key));
         return s;
     }
     case Engine::Unknown:

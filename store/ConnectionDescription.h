@@ -14,6 +14,9 @@ public:
     static const QString WorkgroupUser;
     static const QString WorkgroupPassword;
     static const QString DatabaseFileName;
+    // libpq's own names for how a server connection is secured.
+    static const QString SslModeKey;
+    static const QString SslRootCertKey;
 
     enum class Engine { SQLite, PostgreSQL, Unknown };
 
@@ -43,6 +46,8 @@ public:
     QString toString() const;
     // Value of a key, compared without regard to case; empty when missing.
     QString value(const QString& key) const;
+    // Replaces the key's value or adds the pair; an empty value removes the key.
+    void set(const QString& key, const QString& value);
     Engine engine() const;
     // Throws DbError for an unknown provider or a PostgreSQL source without a database name.
     SqlSettings sqlSettings() const;

@@ -7,6 +7,7 @@
 #include "SafeOutputFile.h"
 #include "SchemaAudit.h"
 #include "SchemaDefinition.h"
+#include "ServerRights.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "StorageProblem.h"
@@ -170,6 +171,14 @@ void Database::openServer(const ConnectionDescription::SqlSettings& settings, Cr
         if (!db.open())
             openError = db.lastError().text();
     }
+    // The server let the role in but not into this database: a right, not a server that is down.
+    if (openError.contains(QStringLiteral("permission denied for database")))
+        fail(QStringLiteral("数据库用户 %1 没有连接服务器 %2 上的数据库 %3 的权限（CONNECT）。\n"
+                            "请数据库管理员授予这个权限（做法见 README 的"
+                            "“Several workstations”一节）。")
+                 .arg(settings.userName,
+                      ConnectionDescription::serverAddress(settings.hostName, settings.port),
+                      settings.databaseName));
     if (!openError.isEmpty())
         fail(QStringLiteral("无法连接数据库服务器 %1 上的数据库 %2：%3\n"
                             "请检查服务器是否已启动、地址和端口是否正确，"
@@ -177,6 +186,7 @@ void Database::openServer(const ConnectionDescription::SqlSettings& settings, Cr
                  .arg(ConnectionDescription::serverAddress(settings.hostName, settings.port),
                       settings.databaseName, openError.trimmed()));
     try {
+        ServerRights::require(connection(), creation != Creation::ReadOnly);
         verifyOurs();
         if (creation != Creation::CreateIfMissing && schemaVersion() == 0)
             throw DbError(QStringLiteral("服务器数据库 %1 中还没有发票数据表，"

@@ -105,6 +105,8 @@ struct RowSet::Private {
     QVector<bool> assigned;
     bool modified = false;
     int rowBeforeInsert = -1;
+    QString writtenWithColumn;
+    WrittenWith writtenWith;
 
     QString sortColumn;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -553,6 +555,7 @@ struct RowSet::Private {
             if (keyFromStore)
                 newKey = query.isSelect() && query.next() ? query.value(0) : query.lastInsertId();
             query.finish();
+            runWrittenWith(row);
             transaction.commit();
             row[key] = ValueCodec::fromStorage(newKey, columns[key].type);
             keyInsertedRow(current);
@@ -564,6 +567,7 @@ struct RowSet::Private {
             if (query.numRowsAffected() == 0)
                 throw deletedElsewhere();
             query.finish();
+            runWrittenWith(row);
             transaction.commit();
         }
         modified = false;
@@ -603,6 +607,32 @@ struct RowSet::Private {
                                          "仍留在屏幕上。")
                               .arg(changed.join(QStringLiteral("、"))),
                           q);
+    }
+
+    void runWrittenWith(const QVector<QVariant>& row) const {
+        if (writtenWith)
+            writtenWith(db, row[indexOf(writtenWithColumn)]);
+    }
+
+    // The row with `key` where it is in memory; null when it is not.
+    QVector<QVariant>* loadedRow(const QVariant& k, int* at) {
+        *at = -1;
+        if (keyed) {
+            const qint64 wanted = k.toLongLong();
+            if (placing == wanted)
+                return &placingValues;
+            *at = current >= 0 && current < keys.size() && keys[current] == wanted
+                      ? current
+                      : int(keys.indexOf(wanted));
+            const auto it = cache.find(wanted);
+            return it == cache.end() ? nullptr : &*it;
+        }
+        for (int r = 0; r < rows.size(); ++r)
+            if (!isNull(rows[r][key]) && compareValues(rows[r][key], k, nullptr) == 0) {
+                *at = r;
+                return &rows[r];
+            }
+        return nullptr;
     }
 
     DbError deletedElsewhere() const {
@@ -1112,6 +1142,7 @@ void RowSet::deleteCurrent() {
             throw DbError(DbError::Kind::DeletedElsewhere,
                           QStringLiteral("这条记录已被其他用户删除，请刷新后查看。"), this);
         query.finish();
+        d->runWrittenWith(d->row(d->current));
         transaction.commit();
     }
     const int removed = d->current;
@@ -1133,6 +1164,39 @@ void RowSet::saveAll() {
 
 bool RowSet::isUntouchedInsert() const {
     return d->state == State::Insert && !d->modified;
+}
+
+void RowSet::setWrittenWith(const QString& column, WrittenWith work) {
+    d->writtenWithColumn = column;
+    d->writtenWith = std::move(work);
+}
+
+void RowSet::noteStored(const QVariant& key, const QVariantHash& values) {
+    if (d->state == State::Closed || d->key < 0 || isNull(key))
+        return;
+    int at = -1;
+    QVector<QVariant>* row = d->loadedRow(key, &at);
+    if (!row)
+        return;
+    const bool pending = d->editing() && at == d->current && at >= 0;
+    QStringList shown;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int c = d->indexOf(it.key());
+        const Column& col = d->columns[c];
+        const QVariant typed = ValueCodec::assign(it.value(), col.type, col.maxLength, col.name);
+        if (pending)
+            d->original[c] = typed;
+        if (pending && d->assigned[c])
+            continue;
+        (*row)[c] = typed;
+        shown << col.name;
+    }
+    if (at < 0 || shown.isEmpty())
+        return;
+    emit rowUpdated(at);
+    if (at == d->current)
+        for (const QString& column : shown)
+            emit dataChanged(column);
 }
 
 void RowSet::sortBy(const QString& column, Qt::SortOrder order, const QCollator* collator) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QCollator;
 
@@ -103,6 +104,17 @@ public:
     void saveAll();       // post, write all pending changes, re-read the current row
     // True while the inserted row has not been given any value by the user (a grid drops it).
     bool isUntouchedInsert() const;
+
+    // Work that belongs with every write of a row (insert, update, delete): it runs inside the
+    // write's transaction, after the row is written, with the row's value of `column`, so what
+    // is kept elsewhere from these rows is written with them or not at all. A throw undoes the
+    // write.
+    using WrittenWith = std::function<void(const QSqlDatabase&, const QVariant&)>;
+    void setWrittenWith(const QString& column, WrittenWith work);
+    // Values this program stored in the row with `key` by a statement of its own: the row shows
+    // them as read, and a later save compares against them. An assignment to such a column that
+    // is still pending stays pending. Rows not in memory are read as stored anyway.
+    void noteStored(const QVariant& key, const QVariantHash& values);
 
     // Sort by one column. Text columns sort by the collator when one is given (a keyed list
     // sorts Chinese text by pinyin in the database then), numbers and dates by value; nulls

@@ -6,12 +6,20 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace StoreLocation {
 
 namespace {
 
 const int DefaultPort = 5432;
+
+// A settings file is a few lines; anything larger is not one.
+constexpr qint64 LargestSettingsFile = 64 * 1024;
+
+const QStringList SslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                              QStringLiteral("prefer"),    QStringLiteral("require"),
+                              QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
 QString passwordRefusal(const QString& where) {
     return QStringLiteral("%1中含有密码。为安全起见，本程序不保存也不接受这里的密码；"
@@ -32,6 +40,30 @@ QString hostOf(const QString& written) {
     return check.isValid() ? check.host() : QString();
 }
 
+void checkSecurity(const Security& security, const QString& where) {
+    if (!security.sslMode.isEmpty() && !SslModes.contains(security.sslMode))
+        throw DbError(QStringLiteral("%1中 sslmode 的值“%2”无效，可以是：%3。")
+                          .arg(where, security.sslMode, SslModes.join(QStringLiteral("、"))));
+    // The driver splits its options at ";".
+    if (security.sslRootCert.contains(u';'))
+        throw DbError(QStringLiteral("%1中 sslrootcert 的文件名“%2”含有“;”，请换一个文件名。")
+                          .arg(where, security.sslRootCert));
+}
+
+// A FIFO would hang the reading and a device never ends: only a plain file of settings size
+// is read.
+void requirePlainFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!info.isFile())
+        throw DbError(QStringLiteral("服务器设置文件 %1 不是普通文件，没有读取。").arg(shown));
+    if (info.size() > LargestSettingsFile)
+        throw DbError(
+            QStringLiteral("服务器设置文件 %1 太大（%2 字节），不是服务器设置，没有读取。")
+                .arg(shown)
+                .arg(info.size()));
+}
+
 } // namespace
 
 QString settingsFileName() {
@@ -39,12 +71,15 @@ QString settingsFileName() {
 }
 
 ConnectionDescription forServer(const QString& host, int port, const QString& database,
-                                const QString& user) {
+                                const QString& user, const Security& security) {
     QString text = QStringLiteral("Provider=PostgreSQL;Data Source=%1/%2")
                        .arg(ConnectionDescription::serverAddress(host, port), database);
     if (!user.isEmpty())
         text += QStringLiteral(";User ID=") + user;
-    return ConnectionDescription::parse(text);
+    ConnectionDescription description = ConnectionDescription::parse(text);
+    description.set(ConnectionDescription::SslModeKey, security.sslMode);
+    description.set(ConnectionDescription::SslRootCertKey, security.sslRootCert);
+    return description;
 }
 
 ConnectionDescription fromUrl(const QString& url) {
@@ -61,17 +96,34 @@ ConnectionDescription fromUrl(const QString& url) {
     const QString database = u.path().mid(1);
     if (database.isEmpty() || database.contains(u'/') || u.port() == 0)
         throw DbError(usage);
-    return forServer(u.host(), u.port(DefaultPort), database, u.userName());
+    Security security;
+    for (const auto& [key, value] : QUrlQuery(u).queryItems(QUrl::FullyDecoded)) {
+        if (key.compare(u"password", Qt::CaseInsensitive) == 0)
+            throw DbError(passwordRefusal(QStringLiteral("服务器地址")));
+        if (key == u"sslmode")
+            security.sslMode = value;
+        else if (key == u"sslrootcert")
+            security.sslRootCert = value;
+        else
+            throw DbError(QStringLiteral("服务器地址“%1”中的“%2”无法理解：地址后只能跟 "
+                                         "sslmode 和 sslrootcert。")
+                              .arg(url, key));
+    }
+    checkSecurity(security, QStringLiteral("服务器地址"));
+    return forServer(u.host(), u.port(DefaultPort), database, u.userName(), security);
 }
 
 ConnectionDescription fromSettingsFile(const QString& path) {
+    requirePlainFile(path);
     QSettings settings(path, QSettings::IniFormat);
     const QString shown = QDir::toNativeSeparators(path);
     if (settings.status() != QSettings::NoError)
         throw DbError(QStringLiteral("服务器设置文件 %1 无法读取。").arg(shown));
+    // In any section and any letter case: a password written anywhere in the file is refused.
+    for (const QString& key : settings.allKeys())
+        if (key.section(u'/', -1).compare(u"password", Qt::CaseInsensitive) == 0)
+            throw DbError(passwordRefusal(QStringLiteral("服务器设置文件 %1 ").arg(shown)));
     settings.beginGroup(QStringLiteral("server"));
-    if (settings.contains(QStringLiteral("password")))
-        throw DbError(passwordRefusal(QStringLiteral("服务器设置文件 %1 ").arg(shown)));
     const QString host = hostOf(settings.value(QStringLiteral("host")).toString().trimmed());
     const QString database = settings.value(QStringLiteral("database")).toString().trimmed();
     bool portOk = true;
@@ -81,15 +133,18 @@ ConnectionDescription fromSettingsFile(const QString& path) {
         throw DbError(QStringLiteral("服务器设置文件 %1 不完整：[server] 一节中需要 host、"
                                      "database，可选 port、user。")
                           .arg(shown));
+    const Security security{settings.value(QStringLiteral("sslmode")).toString().trimmed(),
+                            settings.value(QStringLiteral("sslrootcert")).toString().trimmed()};
+    checkSecurity(security, QStringLiteral("服务器设置文件 %1 ").arg(shown));
     return forServer(host, port, database,
-                     settings.value(QStringLiteral("user")).toString().trimmed());
+                     settings.value(QStringLiteral("user")).toString().trimmed(), security);
 }
 
 ConnectionDescription choose(const QString& dataFolder, const QString& serverUrl) {
     if (!serverUrl.isEmpty())
         return fromUrl(serverUrl);
     const QString settings = QDir(dataFolder).filePath(settingsFileName());
-    if (QFileInfo::exists(settings))
+    if (QFileInfo(settings).exists() || QFileInfo(settings).isSymLink())
         return fromSettingsFile(settings);
     return ConnectionDescription::forFolder(dataFolder);
 }

@@ -969,8 +969,6 @@ void TForm1::connectInvoiceLogic() {
     connect(lcEdit_, &QLineEdit::textChanged, search, &SearchAsTyped::textChanged);
     connect(DBGridEh2_, &DataGrid::titleClicked, this, &TForm1::DBGridEh2TitleBtnClick);
     connect(titleqry_, &RowSet::rowsReset, this, &TForm1::showSortMarker);
-    connect(editor_, &InvoiceEditor::totalsOfOtherInvoiceChanged, register_,
-            &InvoiceRegister::writeTotals);
     const QList<QPair<const char*, void (InvoiceRegister::*)()>> lineCommands = {
         {"N1", &InvoiceRegister::N1Click},
         {"N2", &InvoiceRegister::N2Click},

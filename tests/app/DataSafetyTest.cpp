@@ -59,6 +59,39 @@ QStringList command(const Folders& f, const QString& name) {
     return {QStringLiteral("--data-dir"), f.data, name};
 }
 
+QStringList importBuyers(const Folders& f) {
+    return {QStringLiteral("--data-dir"), f.data, QStringLiteral("import"),
+            QStringLiteral("buyers"), f.inOut("买方.csv")};
+}
+
+// An import refused before its first row: the program may have opened the database, but no
+// buyer came in.
+void noBuyers(const Folders& f) {
+    Database database(f.data);
+    QSqlQuery q =
+        SqlCommand::run(database.connection(), QStringLiteral("SELECT count(*) FROM 购货单位"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList onServer(const char* url) {
+    return {QStringLiteral("--server"), QString::fromUtf8(url), QStringLiteral("list")};
+}
+
+// Invoice 1 with a line of 100.00 + 17.00 whose header keeps `figures` (SQL) as its total.
+void invoiceTotalling(const Folders& f, const char* figures, const char* capitals) {
+    f.sql(QStringLiteral("INSERT INTO detail (cid, 货物应税名称, 金额, 税额) "
+                         "VALUES (1, '货物', '100', '17')"));
+    f.sql(QStringLiteral("UPDATE title SET 小写金额 = %1, 大写金额 = %2")
+              .arg(QString::fromUtf8(figures), QString::fromUtf8(capitals)));
+}
+
 struct Door {
     const char* name;
     std::function<void(Folders&)> setup;
@@ -75,6 +108,19 @@ struct Door {
 };
 
 void nothing(Folders&) {}
+
+// server.ini with a password written somewhere in it: refused before any connection is tried.
+Door passwordInSettings(const char* name, const QByteArray& lines) {
+    return {name,
+            [lines](Folders& f) {
+                writeFile(f.inData("server.ini"),
+                          "[server]\nhost=127.0.0.1\nport=1\ndatabase=fapiao\n" + lines);
+            },
+            [](const Folders& f) { return command(f, QStringLiteral("list")); },
+            Runner::Plain,
+            1,
+            QStringLiteral("含有密码")};
+}
 
 // Printing with a background picture that `make` puts in place; the print settings change.
 Door pictureDoor(const char* name, void (*make)(const QString&), int exitCode, QString says) {
@@ -253,6 +299,65 @@ const QList<Door>& doorTable() {
              QCOMPARE(modeOf(f.out + QStringLiteral("/new/data/kolu.mdb-wal")), mode_t(0600));
              QCOMPARE(modeOf(f.out + QStringLiteral("/new/data/kolu.mdb-shm")), mode_t(0600));
          }},
+        // Workbooks are read only from plain files, and only what an import can hold.
+        {"import from a pipe", [](Folders& f) { makeFifo(f.inOut("买方.csv")); }, importBuyers,
+         Runner::Plain, 1, QStringLiteral("不是普通文件"), noBuyers, true},
+        {"import from a link to an endless device",
+         [](Folders& f) { QFile::link(QStringLiteral("/dev/zero"), f.inOut("买方.csv")); },
+         importBuyers, Runner::Plain, 1, QStringLiteral("不是普通文件"), noBuyers, true},
+        {"import with a NUL in a cell",
+         [](Folders& f) {
+             writeFile(f.inOut("买方.csv"),
+                       QByteArray("单位名称,纳税人识别号\n甲,91") + '\0' + "110\n乙,92\n");
+         },
+         importBuyers, Runner::Plain, 1, QStringLiteral("第 2 行第 2 列"), noBuyers, true},
+        // The server settings: no password anywhere, only plain files, TLS options checked.
+        passwordInSettings("password in server.ini", "password=secret\n"),
+        passwordInSettings("Password in server.ini", "Password=secret\n"),
+        passwordInSettings("PASSWORD in another section", "[other]\nPASSWORD=secret\n"),
+        passwordInSettings("password before any section", "[General]\npassword=secret\n"),
+        {"server.ini is a pipe", [](Folders& f) { makeFifo(f.inData("server.ini")); },
+         [](const Folders& f) { return command(f, QStringLiteral("list")); }, Runner::Plain, 1,
+         QStringLiteral("不是普通文件")},
+        {"sslmode in server.ini not one of libpq's",
+         [](Folders& f) {
+             writeFile(f.inData("server.ini"),
+                       "[server]\nhost=127.0.0.1\ndatabase=fapiao\nsslmode=always\n");
+         },
+         [](const Folders& f) { return command(f, QStringLiteral("list")); }, Runner::Plain, 1,
+         QStringLiteral("verify-full")},
+        {"password in the address", nothing,
+         [](const Folders&) { return onServer("postgresql://kp@127.0.0.1:1/fapiao?password=x"); },
+         Runner::Plain, 1, QStringLiteral("含有密码")},
+        {"unknown option in the address", nothing,
+         [](const Folders&) { return onServer("postgresql://kp@127.0.0.1:1/fapiao?ssl=true"); },
+         Runner::Plain, 1, QStringLiteral("sslmode")},
+        // Totals that differ from the lines are found, and mended only when the user says so.
+        {"check finds totals that differ from the lines",
+         [](Folders& f) { invoiceTotalling(f, "NULL", "NULL"); },
+         [](const Folders& f) { return command(f, QStringLiteral("check")); }, Runner::Plain, 1,
+         QStringLiteral("合计金额与明细不符")},
+        {"check finds sound totals sound",
+         [](Folders& f) { invoiceTotalling(f, "'117.00'", "'壹佰壹拾柒圆整'"); },
+         [](const Folders& f) { return command(f, QStringLiteral("check")); }, Runner::Plain, 0,
+         QStringLiteral("正常")},
+        {"repair asks first",
+         [](Folders& f) { invoiceTotalling(f, "NULL", "NULL"); },
+         [](const Folders& f) { return command(f, QStringLiteral("repair")); },
+         Runner::Plain,
+         1,
+         QStringLiteral("没有修复"),
+         {},
+         false,
+         "n\n"},
+        {"repair mends on yes", [](Folders& f) { invoiceTotalling(f, "NULL", "NULL"); },
+         [](const Folders& f) { return command(f, QStringLiteral("repair")); }, Runner::Plain, 0,
+         QStringLiteral("重新计算 1 张发票"),
+         [](const Folders& f) {
+             const Outcome check = runProgram(command(f, QStringLiteral("check")), Runner::Plain);
+             QVERIFY2(check.exitCode == 0, qPrintable(check.text));
+         },
+         true, "y\n"},
         {"existing folder keeps its mode", [](Folders& f) { setMode(f.out, 0755); },
          [](const Folders& f) {
              return QStringList{QStringLiteral("--data-dir"), f.out, QStringLiteral("init")};

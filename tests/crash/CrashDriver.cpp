@@ -1,13 +1,18 @@
 // Kills the crash writer at random moments and checks after every kill that the database is
 // sound and holds everything the writer reported as committed, that each import of parties is
-// there whole or not at all, and that the layout file is whole. Usage: crash_driver [--kills N]
+// there whole or not at all, that every header keeps the totals of its lines, and that the
+// layout file is whole. With --server, the data lives in a database of its own on the server
+// FAPIAO_TEST_PG names. Usage: crash_driver [--kills N]
 // [--max-delay MS] [--folder DIR] [--writer PATH]
 
 #include "CrashProtocol.h"
 #include "Database.h"
 #include "DbError.h"
+#include "HeaderTotals.h"
 #include "ReportLayout.h"
 #include "SqlCommand.h"
+#include "StoreLocation.h"
+#include "TestStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -77,10 +82,12 @@ QStringList checkImports(const QSqlDatabase& c, const Reported& reported) {
     return faults;
 }
 
-QStringList checkDatabase(const QString& folder, const Reported& reported) {
+QStringList checkDatabase(const QString& folder, const QString& serverUrl,
+                          const Reported& reported) {
     const bool expectFile = !reported.minimumLines.isEmpty() || !reported.imports.isEmpty();
-    Database db(folder, expectFile ? Database::Creation::ExistingOnly
-                                   : Database::Creation::CreateIfMissing);
+    Database db(StoreLocation::choose(folder, serverUrl),
+                expectFile ? Database::Creation::ExistingOnly
+                           : Database::Creation::CreateIfMissing);
     QStringList faults = db.check();
     const QSqlDatabase c = db.connection();
     QSqlQuery torn = SqlCommand::run(
@@ -92,6 +99,11 @@ QStringList checkDatabase(const QString& folder, const Reported& reported) {
                       .arg(torn.value(0).toLongLong())
                       .arg(torn.value(1).toString())
                       .arg(torn.value(2).toInt());
+    for (const HeaderTotals::Mismatch& m : HeaderTotals(c).mismatches())
+        faults << QStringLiteral("invoice %1 keeps the totals %2, its lines add up to %3")
+                      .arg(m.cid)
+                      .arg(m.storedFigures.isEmpty() ? QStringLiteral("(none)") : m.storedFigures,
+                           m.lines.figures);
     QSqlQuery orphans = SqlCommand::run(
         c, QStringLiteral("select count(*) from detail where cid not in (select cid from title)"));
     if (orphans.next() && orphans.value(0).toInt() > 0)
@@ -131,11 +143,11 @@ QStringList checkLayout(const QString& folder, const Reported& reported) {
 // One writer run, killed `delayMs` after its start or, with `afterFirstReport`, after its
 // first report, so most kills come while it writes rather than while it opens the file.
 // False when the writer ended by itself.
-bool runAndKill(const QString& writer, const QString& folder, int delayMs, bool afterFirstReport,
+bool runAndKill(const QString& writer, const QStringList& store, int delayMs, bool afterFirstReport,
                 Reported& reported, QString& problem) {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(writer, {folder});
+    child.start(writer, store);
     if (!child.waitForStarted()) {
         problem = QStringLiteral("cannot start %1: %2").arg(writer, child.errorString());
         return false;
@@ -166,6 +178,8 @@ int main(int argc, char** argv) {
     parser.addOption(
         {QStringLiteral("max-delay"), QStringLiteral("longest run in ms"), "MS", "300"});
     parser.addOption({QStringLiteral("folder"), QStringLiteral("data folder to use"), "DIR"});
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("keep the data on the server FAPIAO_TEST_PG names")});
     parser.addOption({QStringLiteral("writer"), QStringLiteral("writer program"), "PATH",
                       QCoreApplication::applicationDirPath() + QStringLiteral("/crash_writer")});
     parser.process(app);
@@ -175,6 +189,18 @@ int main(int argc, char** argv) {
     temporary.setAutoRemove(false);
     const QString folder = parser.isSet("folder") ? parser.value("folder") : temporary.path();
     QDir().mkpath(folder);
+    std::unique_ptr<TestStore> server;
+    if (parser.isSet("server")) {
+        if (!TestStore::onServer()) {
+            std::fputs("--server needs FAPIAO_TEST_PG\n", stderr);
+            return 2;
+        }
+        server = std::make_unique<TestStore>();
+    }
+    const QString serverUrl = server ? server->serverUrl() : QString();
+    QStringList store{folder};
+    if (server)
+        store << serverUrl;
 
     Reported reported;
     QElapsedTimer clock;
@@ -182,12 +208,12 @@ int main(int argc, char** argv) {
     for (int kill = 1; kill <= kills; ++kill) {
         QString problem;
         const int delay = int(QRandomGenerator::global()->bounded(maxDelay + 1));
-        runAndKill(parser.value("writer"), folder, delay, kill % 4 != 0, reported, problem);
+        runAndKill(parser.value("writer"), store, delay, kill % 4 != 0, reported, problem);
         QStringList faults;
         if (!problem.isEmpty())
             faults << problem;
         try {
-            faults << checkDatabase(folder, reported) << checkLayout(folder, reported);
+            faults << checkDatabase(folder, serverUrl, reported) << checkLayout(folder, reported);
         } catch (const DbError& e) {
             faults << e.message();
         }

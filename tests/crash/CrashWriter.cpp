@@ -6,6 +6,8 @@
 // Reports, one per line:
 //   add CID LINES      a new invoice with its lines is committed
 //   grow CID LINES     an invoice has been saved with one more line
+//   edit CID           the lines of an invoice have been changed one by one, each written
+//                      as the line grid writes it, and the header saved after them
 //   removing CID       about to remove CID and its lines (the removal may or may not commit)
 //   layout GEN         the layout file holds generation GEN
 //   import ID COUNT    import ID has added its COUNT parties (named by CrashProtocol::partyName)
@@ -17,11 +19,13 @@
 #include "Database.h"
 #include "DefaultLayouts.h"
 #include "ImportKind.h"
+#include "InvoiceEditor.h"
 #include "InvoiceWriter.h"
 #include "MasterDataImport.h"
 #include "ReportLayout.h"
 #include "RowSet.h"
 #include "SqlCommand.h"
+#include "StoreLocation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -45,18 +49,34 @@ void setLineCount(const QSqlDatabase& db, qint64 cid, int lines) {
         {{QStringLiteral("n"), QString::number(lines)}, {QStringLiteral("cid"), cid}});
 }
 
-// Appends lines the way the line grid does: a detail row set mastered by the header's cid.
+// One invoice held the way the main window holds it: its header row, its lines mastered by the
+// header, and the editor that computes amounts, taxes and totals.
+struct Desk {
+    Desk(const QSqlDatabase& db, qint64 cid)
+        : header(db, QStringLiteral("select * from title where cid = :cid")),
+          lines(db, QStringLiteral("select * from detail where cid=:cid")),
+          editor(&header, &lines) {
+        header.setParam(QStringLiteral("cid"), cid);
+        lines.setMaster(&header, QStringLiteral("cid"), QStringLiteral("cid"),
+                        QStringLiteral("cid"));
+        header.open();
+        lines.open();
+    }
+    RowSet header;
+    RowSet lines;
+    InvoiceEditor editor;
+};
+
+// Appends lines the way the line grid does, each written by itself.
 void appendLines(const QSqlDatabase& db, qint64 cid, int first, int count) {
-    RowSet lines(db, QStringLiteral("select * from detail where cid=:cid"));
-    lines.setParam(QStringLiteral("cid"), cid);
-    lines.open();
+    Desk desk(db, cid);
     for (int i = first; i < first + count; ++i) {
-        lines.append();
-        lines.setValue(QStringLiteral("cid"), cid);
-        lines.setValue(QStringLiteral("货物应税名称"), CrashProtocol::lineName(cid, i));
-        lines.setValue(QStringLiteral("数量"), double(i + 1));
-        lines.setValue(QStringLiteral("单价"), 12.5);
-        lines.post();
+        desk.lines.append();
+        desk.lines.setValue(QStringLiteral("货物应税名称"), CrashProtocol::lineName(cid, i));
+        desk.lines.setValue(QStringLiteral("数量"), double(i + 1));
+        desk.lines.setValue(QStringLiteral("单价"), 12.5);
+        desk.lines.setValue(QStringLiteral("税率"), 17.0);
+        desk.lines.post();
     }
 }
 
@@ -75,8 +95,9 @@ qint64 someInvoice(const QSqlDatabase& db) {
 
 class Writer {
 public:
-    explicit Writer(const QString& folder)
-        : folder_(folder), db_(folder), invoices_(db_.connection()) {
+    Writer(const QString& folder, const QString& serverUrl)
+        : folder_(folder), db_(StoreLocation::choose(folder, serverUrl)),
+          invoices_(db_.connection()) {
         DefaultLayouts::ensure(folder);
         layoutPath_ = QDir(folder).filePath(QStringLiteral("p108.fr3"));
         layout_.LoadFromFile(layoutPath_);
@@ -85,10 +106,12 @@ public:
 
     void step() {
         const int choice = int(rng_.bounded(100));
-        if (choice < 50)
+        if (choice < 40)
             add();
-        else if (choice < 70)
+        else if (choice < 55)
             grow();
+        else if (choice < 70)
+            edit();
         else if (choice < 80)
             copy();
         else if (choice < 86)
@@ -122,6 +145,22 @@ private:
             setLineCount(db_.connection(), cid, ++count);
         });
         report("grow " + QByteArray::number(cid) + ' ' + QByteArray::number(count));
+    }
+
+    // Changes the quantity of every line as a user types it, the cursor moving down the grid,
+    // then saves the invoice: no transaction around it all.
+    void edit() {
+        const qint64 cid = someInvoice(db_.connection());
+        if (cid == 0)
+            return;
+        Desk desk(db_.connection(), cid);
+        for (int row = 0; row < desk.lines.rowCount(); ++row) {
+            desk.lines.moveTo(row);
+            desk.lines.setValue(QStringLiteral("数量"), double(rng_.bounded(1, 1000)));
+        }
+        desk.lines.saveAll();
+        desk.header.saveAll();
+        report("edit " + QByteArray::number(cid));
     }
 
     void copy() {
@@ -186,11 +225,12 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: crash_writer FOLDER\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: crash_writer FOLDER [SERVER-URL]\n", stderr);
         return 2;
     }
-    Writer writer(QString::fromLocal8Bit(argv[1]));
+    Writer writer(QString::fromLocal8Bit(argv[1]),
+                  argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
     for (;;)
         writer.step();
 }

@@ -1,8 +1,10 @@
-// Any bytes as a .csv file: the reader gives a table, and that table written back as quoted
-// UTF-8 fields reads as the same table (so quoting, line breaks and encodings lose nothing).
+// Any bytes as a .csv file: the reader gives a table or refuses the file with a clear error, and
+// a table written back as quoted UTF-8 fields reads as the same table (so quoting, line breaks
+// and encodings lose nothing).
 
 #include "CsvReader.h"
 #include "WorkbookCheck.h"
+#include "WorkbookError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +30,12 @@ QByteArray written(const SheetTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const SheetTable table = CsvReader::read(bytes);
+    SheetTable table;
+    try {
+        table = CsvReader::read(bytes);
+    } catch (const WorkbookError&) {
+        return 0;
+    }
     checkTable(table);
     const SheetTable again = CsvReader::read(written(table));
     FUZZ_CHECK(again.headers == table.headers);

@@ -38,6 +38,8 @@ private slots:
     void totalsUseEveryLine();
     void headerCarriesTotalsOfWrittenLines_data();
     void headerCarriesTotalsOfWrittenLines();
+    void everyLineWriteStoresTheTotals_data();
+    void everyLineWriteStoresTheTotals();
     void pickedDateWritesBothColumns();
     void refusedChangeLeavesLineAsItWas_data();
     void refusedChangeLeavesLineAsItWas();
@@ -208,6 +210,62 @@ void InvoiceEditorTest::headerCarriesTotalsOfWrittenLines() {
     QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("大写金额")).first().toString(),
              QStringLiteral("壹圆伍角陆分"));
     QCOMPARE(f.titleqry->state(), RowSet::State::Browse);
+}
+
+void InvoiceEditorTest::everyLineWriteStoresTheTotals_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QString>("capitals");
+    QTest::newRow("line changed") << "change"
+                                  << "3.51"
+                                  << "叁圆伍角壹分";
+    QTest::newRow("line added") << "add"
+                                << "3.51"
+                                << "叁圆伍角壹分";
+    QTest::newRow("line deleted") << "delete"
+                                  << "0.00"
+                                  << "零圆整";
+}
+
+// The header in the database holds its lines' totals right after each line is written, with no
+// save of the header: a crash after the line cannot leave the old totals. The header on screen
+// shows them as stored, so its next save is not taken for another desk's change.
+void InvoiceEditorTest::everyLineWriteStoresTheTotals() {
+    QFETCH(QString, write);
+    QFETCH(QString, figures);
+    QFETCH(QString, capitals);
+    InvoiceFixture f;
+    f.addHeader(1, {{QStringLiteral("小写金额"), money(117)},
+                    {QStringLiteral("大写金额"), QStringLiteral("壹圆壹角柒分")}});
+    f.addLine(
+        1, {{Quantity, 1.0}, {Price, 1.0}, {Rate, 17.0}, {Amount, money(100)}, {Tax, money(17)}});
+    f.titleqry->open();
+    f.detailqry->open();
+    InvoiceEditor editor(f.titleqry.get(), f.detailqry.get());
+    if (write == u"change") {
+        f.detailqry->setValue(Quantity, 3.0);
+        f.detailqry->post();
+    } else if (write == u"add") {
+        f.detailqry->append();
+        f.detailqry->setValue(QStringLiteral("货物应税名称"), QStringLiteral("又一件"));
+        f.detailqry->setValue(Quantity, 2.0);
+        f.detailqry->setValue(Price, 1.0);
+        f.detailqry->setValue(Rate, 17.0);
+        f.detailqry->post();
+    } else {
+        f.detailqry->deleteCurrent();
+    }
+    QCOMPARE(Currency::parse(
+                 f.column(QStringLiteral("title"), QStringLiteral("小写金额")).first().toString()),
+             Currency::parse(figures));
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("大写金额")).first().toString(),
+             capitals);
+    QCOMPARE(f.titleqry->state(), RowSet::State::Browse);
+    QCOMPARE(f.titleqry->value(QStringLiteral("大写金额")).toString(), capitals);
+    f.titleqry->setValue(QStringLiteral("备注1"), QStringLiteral("后来的修改"));
+    f.titleqry->post(); // not refused
+    QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("备注1")).first().toString(),
+             QStringLiteral("后来的修改"));
 }
 
 void InvoiceEditorTest::pickedDateWritesBothColumns() {

@@ -1,4 +1,6 @@
 #include "DbError.h"
+#include "HeaderTotals.h"
+#include "InvoiceEditor.h"
 #include "InvoiceFixture.h"
 #include "InvoiceRegister.h"
 #include "RowSet.h"
@@ -22,6 +24,30 @@ class TwoWorkstationsTest : public QObject {
         d.titleqry->open();
         return d;
     }
+    // A desk as the main window holds an invoice: the list, its lines, the register and the
+    // editor that computes amounts and totals.
+    struct LineDesk {
+        explicit LineDesk(const TestStore& store)
+            : db(store.open()), titleqry(db->connection(), QStringLiteral("select * from title")),
+              detailqry(db->connection(), QStringLiteral("select * from detail where cid=:cid")),
+              reg(db->connection(), &titleqry, &detailqry), editor(&titleqry, &detailqry) {
+            reg.open();
+        }
+        // Types a line's name and quantity into the current line and writes it.
+        void type(const QString& name) {
+            detailqry.setValue(QStringLiteral("货物应税名称"), name);
+            detailqry.setValue(QStringLiteral("数量"), 2.0);
+            detailqry.setValue(QStringLiteral("单价"), 10.0);
+            detailqry.setValue(QStringLiteral("税率"), 17.0);
+            detailqry.post();
+        }
+        std::unique_ptr<Database> db;
+        RowSet titleqry;
+        RowSet detailqry;
+        InvoiceRegister reg;
+        InvoiceEditor editor;
+    };
+
     // The error `step` throws; none when it succeeds.
     static std::optional<DbError> errorOf(const std::function<void()>& step) {
         try {
@@ -75,6 +101,59 @@ private slots:
         b.titleqry->post();
         QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("购货单位名称")),
                  (QVariantList{QStringLiteral("乙看过后改")}));
+    }
+
+    // Two desks add lines to one invoice. A's "增加" is followed, before A reads the lines
+    // again, by B's: each desk's new line is its own, typing lands in it, no blank line stays,
+    // and the header keeps the totals of all lines without refusing a later save.
+    void twoDesksAddLinesToOneInvoice() {
+        InvoiceFixture f;
+        f.addHeader(1);
+        LineDesk a(f.store);
+        LineDesk b(f.store);
+        auto link = std::make_shared<QMetaObject::Connection>();
+        *link = connect(&a.detailqry, &RowSet::stateChanged, this, [&, link](RowSet::State s) {
+            if (s != RowSet::State::Browse)
+                return;
+            disconnect(*link);
+            b.reg.N1Click(); // after A's new line is written, before A reads the lines again
+        });
+        a.reg.N1Click();
+        const QList<QVariant> ids = f.column(QStringLiteral("detail"), QStringLiteral("id"));
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(a.detailqry.value(QStringLiteral("id")), ids.first());
+        QCOMPARE(b.detailqry.value(QStringLiteral("id")), ids.last());
+        a.type(QStringLiteral("甲的货物"));
+        b.type(QStringLiteral("乙的货物"));
+        QCOMPARE(f.column(QStringLiteral("detail"), QStringLiteral("货物应税名称")),
+                 (QVariantList{QStringLiteral("甲的货物"), QStringLiteral("乙的货物")}));
+        QVERIFY(HeaderTotals(f.db()).mismatches().isEmpty());
+        // Not refused: the totals were written with the lines, each desk's remark is its own.
+        a.titleqry.setValue(QStringLiteral("备注1"), QStringLiteral("甲"));
+        a.reg.saveInvoice();
+        b.titleqry.setValue(QStringLiteral("备注2"), QStringLiteral("乙"));
+        b.reg.saveInvoice();
+        QCOMPARE(
+            Currency::parse(
+                f.column(QStringLiteral("title"), QStringLiteral("小写金额")).first().toString()),
+            Currency::fromFen(4680));
+    }
+
+    // "增加" while the line being edited is refused (B changed it first) adds nothing: the
+    // refusal comes before the new line is written.
+    void refusedLineAddsNoBlankLine() {
+        InvoiceFixture f;
+        f.addHeader(1);
+        f.addLine(1, {{QStringLiteral("货物应税名称"), QStringLiteral("原来")}});
+        LineDesk a(f.store);
+        LineDesk b(f.store);
+        a.detailqry.setValue(QStringLiteral("货物应税名称"), QStringLiteral("甲改"));
+        b.type(QStringLiteral("乙改"));
+        const auto refusal = errorOf([&] { a.reg.N1Click(); });
+        QVERIFY(refusal);
+        QCOMPARE(refusal->kind(), DbError::Kind::ChangedElsewhere);
+        QCOMPARE(f.count(QStringLiteral("detail")), 1);
+        QCOMPARE(a.detailqry.rowCount(), 1);
     }
 
     // A row another desk deleted can be neither saved nor deleted again: both are errors.

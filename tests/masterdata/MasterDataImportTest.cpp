@@ -84,6 +84,8 @@ private slots:
     void goodsCodes();
     void duplicateTestUsesIndex();
     void commandLine();
+    void wholeNumbersKeepEveryDigit_data();
+    void wholeNumbersKeepEveryDigit();
 };
 
 void MasterDataImportTest::partyRows_data() {
@@ -255,6 +257,32 @@ void MasterDataImportTest::commandLine() {
     QCOMPARE(ImportCommand::run(f.db->connection(),
                                 {"goods", QDir(f.store.folder()).filePath("无.xls")}, o, e),
              1);
+}
+
+void MasterDataImportTest::wholeNumbersKeepEveryDigit_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xls") << "账号.xls";
+    QTest::newRow("xlsx") << "账号.xlsx";
+}
+
+// A bank account exported as a number is exact in the file below 2^53: stored with every digit,
+// not rounded to 15 significant ones.
+void MasterDataImportTest::wholeNumbersKeepEveryDigit() {
+    QFETCH(QString, file);
+    Folder f;
+    const Rows rows = {partyHeaders, {"甲", 9007199254740991.0, "北京", 6222020200012345.0}};
+    const QString path = QDir(f.store.folder()).filePath(file);
+    if (file.endsWith(".xlsx")) {
+        XlsFixture::saveXlsx(path, "账号", rows);
+    } else {
+        XlsFixture book;
+        book.addSheet("账号", rows);
+        book.save(path);
+    }
+    MasterDataImport import(f.db->connection(), ImportKind::buyers());
+    QCOMPARE(import.runFile(path).added, 1);
+    QCOMPARE(f.rows("购货单位", {"纳税人识别号", "开户行及帐号"}),
+             (QVector<QStringList>{{"9007199254740991", "6222020200012345"}}));
 }
 
 QTEST_GUILESS_MAIN(MasterDataImportTest)

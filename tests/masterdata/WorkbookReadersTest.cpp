@@ -1,5 +1,6 @@
 #include "CellText.h"
 #include "CsvReader.h"
+#include "SheetCells.h"
 #include "WorkbookError.h"
 #include "WorkbookReader.h"
 #include "XlsFixture.h"
@@ -28,27 +29,6 @@ SheetTable expectedSample() {
     return t;
 }
 
-void writeXlsx(const QString& path, const QString& sheet, const XlsFixture::Rows& rows) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.toUtf8().constData());
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QVariant& v = rows[r][c];
-            if (v.typeId() == QMetaType::QString) {
-                worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), nullptr);
-            } else if (v.typeId() == QMetaType::QDate) {
-                const QDate d = v.toDate();
-                lxw_datetime dt = {d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(ws, r, c, &dt, date);
-            } else if (v.isValid()) {
-                worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
-            }
-        }
-    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
-}
-
 void compare(const SheetTable& actual, const SheetTable& expected) {
     QCOMPARE(actual.headers, expected.headers);
     QCOMPARE(actual.rows.size(), expected.rows.size());
@@ -75,6 +55,9 @@ private slots:
     void unreadableFiles();
     void csvQuotingAndEncodings_data();
     void csvQuotingAndEncodings();
+    void wideSheetCostsItsCells();
+    void refusedContent_data();
+    void refusedContent();
 
 private:
     QTemporaryDir dir_;
@@ -85,6 +68,11 @@ void WorkbookReadersTest::numberTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("whole, 15 digits") << 123456789012345.0 << "123456789012345";
     QTest::newRow("whole, 18 digits") << 911100001234567000.0 << "911100001234567000";
+    QTest::newRow("bank account, 16 digits") << 6222020200012345.0 << "6222020200012345";
+    QTest::newRow("largest exact whole") << 9007199254740991.0 << "9007199254740991";
+    QTest::newRow("beyond 2^53, shortest digits")
+        << 12345678901234567890.0 << "12345678901234567000";
+    QTest::newRow("negative zero") << -0.0 << "0";
     QTest::newRow("negative whole") << -42.0 << "-42";
     QTest::newRow("fraction") << 0.1 << "0.1";
     QTest::newRow("15 significant digits") << 2.0 / 3.0 << "0.666666666666667";
@@ -111,7 +99,7 @@ void WorkbookReadersTest::xlsCellsAsText() {
 
 void WorkbookReadersTest::xlsxCellsAsText() {
     const QString path = dir_.filePath("客户.XLSX");
-    writeXlsx(path, "客户", sampleRows);
+    XlsFixture::saveXlsx(path, "客户", sampleRows);
     compare(WorkbookReader::read(path), expectedSample());
 }
 
@@ -136,7 +124,7 @@ void WorkbookReadersTest::sheetNamedAfterFile() {
     const QString path = dir_.filePath(file);
     const XlsFixture::Rows rows = {{"单位名称"}, {"甲"}};
     if (file.endsWith(".xlsx")) {
-        writeXlsx(path, sheet, rows);
+        XlsFixture::saveXlsx(path, sheet, rows);
     } else {
         XlsFixture book;
         book.addSheet(sheet, rows);
@@ -191,6 +179,51 @@ void WorkbookReadersTest::csvQuotingAndEncodings() {
     expected.headers = QStringList{"单位名称", "地址电话"};
     expected.rows = {{"甲,乙", "北京\n\"东\""}, {"丙", ""}};
     compare(CsvReader::read(bytes), expected);
+}
+
+// 20,000 rows of a name and one cell in the last column (XFD): read by the cells present, the
+// column without a header left out, instead of 16,384 cells a row.
+void WorkbookReadersTest::wideSheetCostsItsCells() {
+    const QString path = dir_.filePath("宽.xlsx");
+    lxw_workbook_options options{LXW_TRUE, nullptr, LXW_FALSE};
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "宽");
+    worksheet_write_string(sheet, 0, 0, "单位名称", nullptr);
+    constexpr int rows = 20000;
+    for (int r = 1; r <= rows; ++r) {
+        worksheet_write_string(sheet, r, 0, QByteArray::number(r).constData(), nullptr);
+        worksheet_write_string(sheet, r, 16383, "x", nullptr);
+    }
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+    const SheetTable t = WorkbookReader::read(path);
+    QCOMPARE(t.headers, QStringList{"单位名称"});
+    QCOMPARE(t.rows.size(), rows);
+    QCOMPARE(t.rows.last(), QStringList{QString::number(rows)});
+}
+
+// Content refused, naming why: a NUL character (stored, the text would end there silently), and
+// more than one import may hold. The readers share the rule; shown on the .csv reader.
+void WorkbookReadersTest::refusedContent_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("NUL in a cell")
+        << QByteArray("单位名称,纳税人识别号\n甲,91") + '\0' + QByteArray("110\n")
+        << "第 2 行第 2 列（单元格 B2）";
+    QByteArray many = "单位名称\n";
+    for (qsizetype i = 0; i <= SheetCells::MaxCells; ++i)
+        many += "a\n";
+    QTest::newRow("more cells than an import holds") << many << "工作表太大";
+}
+
+void WorkbookReadersTest::refusedContent() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, says);
+    try {
+        CsvReader::read(csv);
+        QFAIL("the file was read");
+    } catch (const WorkbookError& e) {
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(WorkbookReadersTest)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QtEndian>
 #include <stdexcept>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -282,5 +283,27 @@ QByteArray XlsFixture::bytes() const {
 void XlsFixture::save(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes()) < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void XlsFixture::saveXlsx(const QString& path, const QString& sheet, const Rows& rows) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.toUtf8().constData());
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant& v = rows[r][c];
+            if (v.typeId() == QMetaType::QString) {
+                worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), nullptr);
+            } else if (v.typeId() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                lxw_datetime dt = {d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(ws, r, c, &dt, date);
+            } else if (v.isValid()) {
+                worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
+            }
+        }
+    if (workbook_close(book) != LXW_NO_ERROR)
         throw std::runtime_error("cannot write " + path.toStdString());
 }

@@ -265,6 +265,79 @@ private slots:
         QCOMPARE(rs.value("货物应税名称").toString(), QString("笔"));
     }
 
+    // Work written with a row shares its transaction: done with the row, undone with it when it
+    // fails, for an insert, an update and a delete alike.
+    void workWrittenWithARow_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("workFails");
+        for (const char* write : {"insert", "update", "delete"}) {
+            QTest::addRow("%s", write) << QString::fromLatin1(write) << false;
+            QTest::addRow("%s, work fails", write) << QString::fromLatin1(write) << true;
+        }
+    }
+    void workWrittenWithARow() {
+        QFETCH(QString, write);
+        QFETCH(bool, workFails);
+        RowSet rs(conn(), "select * from detail where cid=3 order by id");
+        rs.open();
+        QVariantList seen;
+        rs.setWrittenWith("cid", [&](const QSqlDatabase& db, const QVariant& cid) {
+            seen << cid;
+            SqlCommand::run(db, "update title set 备注 = 'written with' where cid = 3").finish();
+            if (workFails)
+                throw DbError(QStringLiteral("work failed"));
+        });
+        const int linesBefore = scalar("select count(*) from detail where cid=3").toInt();
+        try {
+            if (write == u"insert") {
+                rs.append();
+                rs.setValue("cid", 3);
+                rs.setValue("货物应税名称", "新");
+                rs.post();
+            } else if (write == u"update") {
+                rs.setValue("货物应税名称", "改");
+                rs.post();
+            } else {
+                rs.deleteCurrent();
+            }
+            QVERIFY(!workFails);
+        } catch (const DbError& e) {
+            QVERIFY2(workFails, qPrintable(e.message()));
+        }
+        QCOMPARE(seen, QVariantList{3});
+        QCOMPARE(scalar("select 备注 from title where cid=3").toString(),
+                 workFails ? QString() : QStringLiteral("written with"));
+        const int linesAfter = scalar("select count(*) from detail where cid=3").toInt();
+        const int expected = workFails            ? linesBefore
+                             : write == u"insert" ? linesBefore + 1
+                             : write == u"delete" ? linesBefore - 1
+                                                  : linesBefore;
+        QCOMPARE(linesAfter, expected);
+        QCOMPARE(scalar("select count(*) from detail where 货物应税名称 = '改'").toInt(),
+                 int(write == u"update" && !workFails));
+    }
+
+    // A value stored by another statement of this program shows as read: unassigned columns
+    // take it, an assignment still pending stays, and the save compares against it.
+    void noteStoredIsTheValueRead() {
+        RowSet rs(conn(), "select * from title order by cid");
+        rs.open();
+        rs.moveTo(2); // cid 3
+        rs.setValue("备注1", "typed");
+        rs.setValue("收款人", "typed too");
+        exec("update title set 大写金额 = '壹圆整', 收款人 = '另存' where cid = 3");
+        QSignalSpy changed(&rs, &RowSet::dataChanged);
+        rs.noteStored(3, {{"大写金额", "壹圆整"}, {"收款人", "另存"}});
+        QCOMPARE(rs.value("大写金额").toString(), QStringLiteral("壹圆整"));
+        QCOMPARE(rs.value("收款人").toString(), QStringLiteral("typed too"));
+        QCOMPARE(changed.count(), 1);
+        rs.post(); // 收款人 read as 另存 now: no change elsewhere is found
+        QCOMPARE(scalar("select 收款人 from title where cid=3").toString(),
+                 QStringLiteral("typed too"));
+        rs.noteStored(1, {{"大写金额", "零圆整"}}); // another row, not current
+        QCOMPARE(rs.value(0, "大写金额").toString(), QStringLiteral("零圆整"));
+    }
+
     void moneyIsStoredAsPlainDecimal() {
         RowSet rs(conn(), "select * from detail where cid=2");
         rs.open();

@@ -11,14 +11,14 @@
 
 namespace {
 
-QString serverUrl() {
+QString testServer() {
     return qEnvironmentVariable("FAPIAO_TEST_PG");
 }
 
 // Runs one statement on the server's maintenance database, outside any transaction (CREATE
 // and DROP DATABASE refuse to run inside one).
 void administer(const QString& sql) {
-    const QUrl url(serverUrl());
+    const QUrl url(testServer());
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error;
     {
@@ -41,7 +41,7 @@ void administer(const QString& sql) {
 } // namespace
 
 bool TestStore::onServer() {
-    return !serverUrl().isEmpty();
+    return !testServer().isEmpty();
 }
 
 TestStore::TestStore() {
@@ -65,8 +65,21 @@ TestStore::~TestStore() {
 ConnectionDescription TestStore::description() const {
     if (database_.isEmpty())
         return ConnectionDescription::forFolder(folder());
-    const QUrl url(serverUrl());
+    const QUrl url(testServer());
     return StoreLocation::forServer(url.host(), url.port(5432), database_, url.userName());
+}
+
+QString TestStore::serverUrl() const {
+    if (database_.isEmpty())
+        return {};
+    const QUrl server(testServer());
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(server.userName());
+    url.setHost(server.host());
+    url.setPort(server.port(5432));
+    url.setPath(u'/' + database_);
+    return url.toString();
 }
 
 std::unique_ptr<Database> TestStore::open(Database::Creation creation) const {

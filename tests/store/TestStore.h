@@ -21,6 +21,8 @@ public:
     // The temporary data folder (layouts and other files live here on both stores).
     QString folder() const { return dir_.path(); }
     ConnectionDescription description() const;
+    // The store as the command line's --server takes it (postgresql://...); empty for the file.
+    QString serverUrl() const;
     // A new connection, as another workstation would have.
     std::unique_ptr<Database>
     open(Database::Creation creation = Database::Creation::CreateIfMissing) const;
