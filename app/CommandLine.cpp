@@ -119,12 +119,6 @@ int check(const Parsed& p, const QString& folder, QTextStream& out, QTextStream&
     return faults.isEmpty() ? 0 : 1;
 }
 
-int repair(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
-    return RepairCommand::run(
-        [&](Database::Creation creation) { return openStore(p, folder, creation); }, p.rest, out,
-        err);
-}
-
 int list(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
     const auto db = openStore(p, folder, Database::Creation::ReadOnly);
     db->requireCurrentSchema();
@@ -310,7 +304,6 @@ QString usage() {
         "  --help                    显示本说明\n"
         "  init                      建立数据文件夹（数据库与默认设置）后退出\n"
         "  check                     检查数据库的每个表和字段，有问题时返回非零\n"
-        "  repair [--yes]            列出可以修复的问题（如与明细不符的发票合计），确认后修复\n"
         "  capitals 金额...          把每个金额写成中文大写，一行一个\n"
         "  list [--search 文字] [--sort 列 [--desc]]\n"
         "                            "
@@ -339,7 +332,7 @@ QString usage() {
         "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
         "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n"
         "  repair [--yes]            "
-        "列出可以修复的问题（如空了或损坏的发票查找索引），确认后修复\n");
+        "列出可以修复的问题（与明细不符的发票合计、空了或损坏的发票查找索引），确认后修复\n");
 }
 
 bool wantsCommand(const QStringList& arguments) {
