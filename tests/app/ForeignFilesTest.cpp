@@ -397,14 +397,12 @@ void ForeignFilesTest::initTestCase() {
     {
         Database live(filled_.data);
         SqlCommand::run(live.connection(),
-                        QStringLiteral("INSERT INTO title (cid, 发票号码, 小写金额) "
-                                       "VALUES (1, '001', '117.00')"))
+                        QStringLiteral("INSERT INTO title (cid, 发票号码) VALUES (1, '001')"))
             .finish();
         Database other(source);
         for (int cid = 1; cid <= 11; ++cid)
             SqlCommand::run(other.connection(),
-                            QStringLiteral("INSERT INTO title (cid, 发票号码, 小写金额) "
-                                           "VALUES (?, ?, '1.00')"),
+                            QStringLiteral("INSERT INTO title (cid, 发票号码) VALUES (?, ?)"),
                             {cid, QStringLiteral("B%1").arg(cid, 2, 10, QChar(u'0'))})
                 .finish();
     }
