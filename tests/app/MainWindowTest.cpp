@@ -1,3 +1,4 @@
+#include "../FocusKeys.h"
 #include "ChineseInterface.h"
 #include "Currency.h"
 #include "DataGrid.h"
@@ -158,19 +159,6 @@ struct ShownWindow {
     QTemporaryDir dir;
     std::unique_ptr<TForm1> window;
 };
-
-// Typing as the user does: to whatever has the focus (a cell editor once typing began).
-void typeText(const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
-                            c.unicode() < 128 && c.isLetterOrNumber()
-                                ? Qt::Key(c.toUpper().unicode())
-                                : Qt::Key_unknown,
-                            QString(c), Qt::NoModifier);
-}
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-}
 
 DbEdit* edit(TForm1& w, const char* name) {
     return w.findChild<DbEdit*>(QString::fromLatin1(name));

@@ -1,3 +1,4 @@
+#include "../FocusKeys.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "GoodsSearch.h"
@@ -67,18 +68,6 @@ struct MainWindowParts : InvoiceFixture {
     QProgressBar pgb;
 };
 
-// Keys as the user presses them: to whatever has the focus (a cell editor once typing began).
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-}
-void typeText(const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
-                            c.unicode() < 128 && c.isLetterOrNumber()
-                                ? Qt::Key(c.toUpper().unicode())
-                                : Qt::Key_unknown,
-                            QString(c), Qt::NoModifier);
-}
 QString editorText() {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return editor ? editor->text() : QStringLiteral("(no cell editor)");
