@@ -123,6 +123,20 @@ void ScenarioDriver::fail(const QString& reason) {
     qWarning("scenario: %s", qPrintable(reason));
 }
 
+bool ScenarioDriver::check(const QString& step, bool condition) {
+    if (!condition)
+        fail(QStringLiteral("step “%1” failed").arg(step));
+    return condition;
+}
+
+bool ScenarioDriver::waitUntil(const std::function<bool()>& condition, const QString& what,
+                               int ms) {
+    if (QTest::qWaitFor(condition, ms))
+        return true;
+    fail(QStringLiteral("waited %1 ms in vain for %2").arg(ms).arg(what));
+    return false;
+}
+
 void ScenarioDriver::whenModal(Step step) {
     steps_.append(std::move(step));
 }
@@ -171,9 +185,7 @@ bool ScenarioDriver::modalsDone(int ms) {
                  .arg(steps_.size())
                  .arg(modalTexts_.join(QStringLiteral(" | "))));
     steps_.clear();
-    // The window under the closed ones becomes active again, as a desktop makes it.
-    if (main_ && main_->isVisible() && !QApplication::activeModalWidget())
-        QApplication::setActiveWindow(main_.get());
+    activateTop();
     settle();
     const bool clean = failures_.size() == reported_;
     reported_ = failures_.size();
@@ -252,7 +264,21 @@ ScenarioDriver::Step ScenarioDriver::on(const char* expectedClass, Step act) {
 
 // --- Keys and clicks ---
 
+// A desktop gives the activation back to the window under one that closed; offscreen, nothing
+// does, and keys would go nowhere.
+void ScenarioDriver::activateTop() const {
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return;
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top && main_ && main_->isVisible())
+        top = main_.get();
+    if (top)
+        QApplication::setActiveWindow(top);
+}
+
 QWidget* ScenarioDriver::keyTarget() const {
+    activateTop();
     if (QWidget* popup = QApplication::activePopupWidget()) {
         if (auto* view = popup->findChild<QAbstractItemView*>())
             return view;
@@ -354,6 +380,29 @@ void ScenarioDriver::typeInCell(DataGrid* grid, int row, const QString& field, c
         key(then);
 }
 
+void ScenarioDriver::typeAcross(const QStringList& texts) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            key(Qt::Key_Tab);
+        type(texts[i]);
+    }
+}
+
+QString ScenarioDriver::editorText(DataGrid* grid) const {
+    for (const QLineEdit* editor : grid->view()->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor->text();
+    return {};
+}
+
+QString ScenarioDriver::cellText(DataGrid* grid, int row, const QString& field) const {
+    return cellIndex(grid, row, field).data().toString();
+}
+
+bool ScenarioDriver::isCurrentCell(DataGrid* grid, int row, const QString& field) const {
+    return grid->view()->currentIndex() == cellIndex(grid, row, field);
+}
+
 void ScenarioDriver::chooseFromGridMenu(DataGrid* grid, int row, const QString& field,
                                         const QString& caption) {
     const QModelIndex index = cellIndex(grid, row, field);
@@ -427,12 +476,19 @@ int ScenarioDriver::runProgram(const QStringList& arguments, QString* output) co
 }
 
 QString ScenarioDriver::printedText(const QString& number, const QString& layout) {
-    const QString pdf = QDir(root_.path()).filePath(number + QStringLiteral(".pdf"));
+    return pdfText(number, {QStringLiteral("print"), QStringLiteral("--layout"), layout,
+                            QStringLiteral("--invoice"), number});
+}
+
+QString ScenarioDriver::reportText(const QString& kind) {
+    return pdfText(kind, {QStringLiteral("report"), kind});
+}
+
+QString ScenarioDriver::pdfText(const QString& name, const QStringList& arguments) {
+    const QString pdf = QDir(root_.path()).filePath(name + QStringLiteral(".pdf"));
     QString output;
-    if (runProgram({QStringLiteral("print"), QStringLiteral("--layout"), layout,
-                    QStringLiteral("--invoice"), number, QStringLiteral("--pdf"), pdf},
-                   &output) != 0) {
-        fail(QStringLiteral("fapiao print failed: %1").arg(output));
+    if (runProgram(arguments + QStringList{QStringLiteral("--pdf"), pdf}, &output) != 0) {
+        fail(QStringLiteral("fapiao %1 failed: %2").arg(arguments.first(), output));
         return {};
     }
     QProcess text;

@@ -58,6 +58,12 @@ public:
     bool modalsDone(int ms = 10000);
     QStringList failures() const { return failures_; }
     void fail(const QString& reason);
+    // A check inside a modal window's step: a false `condition` fails, naming `step`, and is
+    // reported by the modalsDone() that follows the action. Returns `condition`.
+    bool check(const QString& step, bool condition);
+    // Waits for `condition` (a window read its list, a row appeared): the program may do it on
+    // its own time. False, with `what` in failures(), when it did not come within `ms`.
+    bool waitUntil(const std::function<bool()>& condition, const QString& what, int ms = 10000);
     // Texts of the message boxes and input dialogs the steps met, in order.
     QStringList modalTexts() const { return modalTexts_; }
 
@@ -82,6 +88,13 @@ public:
     // Clicks the cell, types the text and presses `then` (Tab, Enter, ...; 0 for none).
     void typeInCell(DataGrid* grid, int row, const QString& field, const QString& text,
                     int then = Qt::Key_Tab);
+    // Types the texts into the cells from the current one on, with Tab between them.
+    void typeAcross(const QStringList& texts);
+    // The text of the cell editor open in the grid; null when none is open.
+    QString editorText(DataGrid* grid) const;
+    // The cell's text as the grid shows it.
+    QString cellText(DataGrid* grid, int row, const QString& field) const;
+    bool isCurrentCell(DataGrid* grid, int row, const QString& field) const;
     // Opens the grid's pop-up menu on the cell and chooses the entry `caption`.
     void chooseFromGridMenu(DataGrid* grid, int row, const QString& field, const QString& caption);
     // Chooses the entry `caption` of the pop-up menu that is open.
@@ -100,9 +113,14 @@ public:
     // Prints invoice `number` with `fapiao print` on the folder and returns the PDF's text
     // (pdftotext -layout); empty when printing failed (the reason in failures()).
     QString printedText(const QString& number, const QString& layout = QStringLiteral("pa4108"));
+    // The same for a report: `fapiao report KIND --pdf` on the folder.
+    QString reportText(const QString& kind);
 
 private:
     QObject* childNamed(const QString& name) const;
+    void activateTop() const;
+    // Runs the program with `arguments` followed by --pdf and a file; the PDF's text.
+    QString pdfText(const QString& name, const QStringList& arguments);
     void poll();
     void closeForgotten();
 
