@@ -9,8 +9,26 @@
 
 namespace ChineseInterface {
 
+// Qt reads the machine's locale from the environment once, at its first use, and keeps it. The
+// environment is put back at once: programs started later, and the C library, see the
+// machine's own.
+void useChineseSystemLocale() {
+    const char* const variable = "LC_ALL";
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray machine = qgetenv(variable);
+    qputenv(variable, "zh_CN.UTF-8");
+    (void)QLocale::system();
+    if (wasSet)
+        qputenv(variable, machine);
+    else
+        qunsetenv(variable);
+}
+
 bool install(QCoreApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // A desktop's own file dialog speaks the machine's language, English on a C locale; Qt's
+    // speaks Chinese with the translation below.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     installFontSubstitutions();
     auto* translator = new QTranslator(&app);
     const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),

@@ -75,6 +75,7 @@ void restoreAndRestart(const QString& folder, const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ChineseInterface::useChineseSystemLocale();
     ensureRuntimeFolder();
     const QStringList args = argumentsOf(argc, argv);
     if (CommandLine::wantsCommand(args))

@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -28,6 +33,7 @@ private slots:
     void initTestCase() { QVERIFY(ChineseInterface::install(*qApp)); }
     void standardButtonsAreChinese();
     void datesAreChinese();
+    void fileDialogIsChinese();
     void songFamilyIsTheSongStyleFont();
 };
 
@@ -42,9 +48,36 @@ void ChineseInterfaceTest::standardButtonsAreChinese() {
 void ChineseInterfaceTest::datesAreChinese() {
     QCalendarWidget calendar;
     calendar.setSelectedDate(QDate(2008, 9, 5));
+    calendar.show();
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("九月"));
     QCOMPARE(calendar.locale().monthName(9), QStringLiteral("九月"));
     QCOMPARE(calendar.locale().dayName(5, QLocale::ShortFormat), QStringLiteral("周五"));
     QVERIFY(!hasLatinLetters(QLocale().toString(QDate(2008, 9, 5), QLocale::LongFormat)));
+}
+
+// On a machine in the C locale, the file dialog is Qt's own, in Chinese, dates included.
+void ChineseInterfaceTest::fileDialogIsChinese() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("购货单位.xlsx")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QDateTime modified(QDate(2008, 9, 5), QTime(10, 30));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("打开"), folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY2(model, "a desktop's own dialog instead of Qt's");
+    const QModelIndex name = model->index(file.fileName());
+    QTRY_COMPARE(
+        name.siblingAtColumn(3).data().toString(),
+        QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+    for (int column = 0; column < model->columnCount(); ++column)
+        QVERIFY2(!hasLatinLetters(model->headerData(column, Qt::Horizontal).toString()),
+                 qPrintable(model->headerData(column, Qt::Horizontal).toString()));
 }
 
 // Windows ask for 宋体; what they get is the installed Song-style font, not a sans one.
@@ -57,5 +90,13 @@ void ChineseInterfaceTest::songFamilyIsTheSongStyleFont() {
              qPrintable(QFontInfo(w.font()).family()));
 }
 
-QTEST_MAIN(ChineseInterfaceTest)
+int main(int argc, char** argv) {
+    // A machine in the C locale, as a server or a fresh container is.
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
+    ChineseInterface::useChineseSystemLocale();
+    QApplication app(argc, argv);
+    ChineseInterfaceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "ChineseInterfaceTest.moc"

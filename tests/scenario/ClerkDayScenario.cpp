@@ -365,7 +365,8 @@ void ClerkDayScenario::firstInvoiceFromAnEmptyFolder() {
 }
 
 int main(int argc, char** argv) {
-    // The program's own application object: errors unwinding to it are shown as in the program.
+    // The program's own start: errors unwinding to the application are shown as in the program.
+    ChineseInterface::useChineseSystemLocale();
     FapiaoApplication app(argc, argv);
     ChineseInterface::install(app);
     ClerkDayScenario scenario;
