@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "StoreChange.h"
 #include "ValueCodec.h"
 
 #include <QSqlError>
@@ -42,6 +43,7 @@ std::optional<InvoiceTotals> HeaderTotals::setFromLines(qint64 cid) const {
                     QStringLiteral("update title set 大写金额 = ?, 小写金额 = ? where cid = ?"),
                     {totals.capitals, totals.figures, cid})
         .finish();
+    StoreChange{QStringLiteral("title"), cid}.announce(db_);
     return totals;
 }
 

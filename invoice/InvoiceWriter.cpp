@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "StoreChange.h"
 #include "ValueCodec.h"
 #include "WriteTransaction.h"
 
@@ -19,6 +20,7 @@ qint64 InvoiceWriter::addHeader(const QString& number, const QDate& date) {
                        "含税单价, 是否打印格式) values (?, ?, ?, ?, ?, ?, ?)"),
         {cid, number, stored(date), ChineseDate(date), stored(false), stored(false),
          stored(false)});
+    announce(cid, StoreChange::Kind::Added);
     transaction.commit();
     return cid;
 }
@@ -44,6 +46,7 @@ qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date)
                                    "cid = ? order by id")
                         .arg(lineColumns),
                     {newCid, cid});
+    announce(newCid, StoreChange::Kind::Added);
     transaction.commit();
     return newCid;
 }
@@ -56,6 +59,7 @@ bool InvoiceWriter::remove(qint64 cid) {
     if (title.numRowsAffected() == 0)
         return false; // the transaction ends unwritten
     title.finish();
+    announce(cid, StoreChange::Kind::Removed);
     transaction.commit();
     return true;
 }
@@ -71,6 +75,10 @@ qint64 InvoiceWriter::nextCid() const {
     if (!q.next())
         throw DbError(QStringLiteral("无法为新发票分配编号。"));
     return q.value(0).toLongLong();
+}
+
+void InvoiceWriter::announce(qint64 cid, StoreChange::Kind kind) const {
+    StoreChange{QStringLiteral("title"), cid, kind}.announce(db_);
 }
 
 QString InvoiceWriter::columnList(const QString& table, const QStringList& except) const {

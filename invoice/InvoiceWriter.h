@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreChange.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +23,8 @@ public:
 
 private:
     qint64 nextCid() const;
+    // Other desks hear of the invoice once the transaction commits.
+    void announce(qint64 cid, StoreChange::Kind kind) const;
     QString columnList(const QString& table, const QStringList& except) const;
     QVariant stored(const QVariant& value) const;
 

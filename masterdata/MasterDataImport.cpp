@@ -4,6 +4,7 @@
 #include "ImportInputError.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
+#include "StoreChange.h"
 #include "ValueCodec.h"
 #include "WorkbookError.h"
 #include "WorkbookReader.h"
@@ -114,8 +115,10 @@ MasterDataImport::Outcome MasterDataImport::run(const SheetTable& sheet, const P
             if (present) {
                 ++outcome_.skipped;
             } else {
-                if (!batch)
+                if (!batch) {
                     batch.emplace(db_);
+                    StoreChange{kind_.table, {}, StoreChange::Kind::Added}.announce(db_);
+                }
                 for (int c = 0; c < kind_.columns.size(); ++c) {
                     if (cells[c] < 0 && !kind_.optionalColumns.contains(kind_.columns[c]))
                         throw missingColumn(kind_.columns[c]);

@@ -8,6 +8,7 @@
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "StatementInterrupt.h"
+#include "StoreChange.h"
 #include "ValueCodec.h"
 #include "WriteTransaction.h"
 
@@ -19,6 +20,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -556,6 +558,7 @@ struct RowSet::Private {
                 newKey = query.isSelect() && query.next() ? query.value(0) : query.lastInsertId();
             query.finish();
             runWrittenWith(row);
+            StoreChange{table, newKey, StoreChange::Kind::Added}.announce(db);
             transaction.commit();
             row[key] = ValueCodec::fromStorage(newKey, columns[key].type);
             keyInsertedRow(current);
@@ -568,6 +571,7 @@ struct RowSet::Private {
                 throw deletedElsewhere();
             query.finish();
             runWrittenWith(row);
+            StoreChange{table, original[key], StoreChange::Kind::Changed}.announce(db);
             transaction.commit();
         }
         modified = false;
@@ -709,6 +713,66 @@ struct RowSet::Private {
             emit q->rowUpdated(current);
             emit q->dataChanged({});
         }
+    }
+
+    // The key of row r; null without a key column or for a row not written yet.
+    QVariant keyOf(int r) {
+        if (key < 0 || r < 0 || r >= count())
+            return {};
+        if (keyed)
+            return keys[r] == NoKey ? QVariant() : QVariant(keys[r]);
+        return rows[r][key];
+    }
+
+    // The row holding `k`, reading keys as far as needed; -1 when there is none.
+    int rowOfKey(const QVariant& k) {
+        if (isNull(k))
+            return -1;
+        if (keyed)
+            return findKey(k.toLongLong());
+        for (int r = 0; r < rows.size(); ++r)
+            if (compareValues(rows[r][key], k, nullptr) == 0)
+                return r;
+        return -1;
+    }
+
+    // Reads the rows again with the statement, parameters and sort in force; the state and a
+    // pending edit's bookkeeping stay. On failure the rows read before are back.
+    void reread() {
+        stopReading();
+        auto before = std::make_tuple(rows, keys, cache, keyed, current);
+        rows = {};
+        keys = {};
+        cache.clear();
+        insertedRow.clear();
+        keyed = false;
+        try {
+            if (!q->openKeyed())
+                q->openAll();
+        } catch (...) {
+            stopReading();
+            std::tie(rows, keys, cache, keyed, current) = std::move(before);
+            throw;
+        }
+    }
+
+    // Whether the rows read again hold the same keys in the same order as `before`.
+    bool sameKeys(const QVector<QVector<QVariant>>& before) const {
+        if (keyed || key < 0 || before.size() != rows.size())
+            return false;
+        for (int r = 0; r < rows.size(); ++r)
+            if (compareValues(before[r][key], rows[r][key], nullptr) != 0)
+                return false;
+        return true;
+    }
+
+    static bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int c = 0; c < a.size(); ++c)
+            if (compareValues(a[c], b[c], nullptr) != 0)
+                return false;
+        return true;
     }
 
     void followMaster() {
@@ -907,15 +971,42 @@ void RowSet::reload() {
 }
 
 void RowSet::refresh() {
-    if (d->state != State::Browse)
+    if (d->state == State::Closed || d->state == State::Insert)
         return;
-    const QVariant key = d->key >= 0 && d->current >= 0 ? d->row(d->current)[d->key] : QVariant();
-    reload();
-    if (isNull(key))
+    d->settlePlace();
+    const bool editing = d->state == State::Edit;
+    const int before = d->current;
+    const QVariant key = d->keyOf(before);
+    const QVector<QVariant> shown = before >= 0 ? d->row(before) : QVector<QVariant>();
+    const QVector<QVector<QVariant>> rowsBefore = d->rows;
+    d->reread();
+    int at = d->rowOfKey(key);
+    if (editing && at < 0) {
+        // Deleted elsewhere or no longer found: the row being edited stays until its edit ends
+        // (its save then tells what became of it).
+        at = std::clamp(before, 0, int(d->count()));
+        if (d->keyed)
+            d->keys.insert(at, key.toLongLong());
+        else
+            d->rows.insert(at, shown);
+    }
+    if (editing)
+        d->row(at) = shown;
+    d->current = at >= 0 ? at : (d->count() == 0 ? -1 : std::clamp(before, 0, d->count() - 1));
+    if (d->sameKeys(rowsBefore)) {
+        for (int r = 0; r < d->rows.size(); ++r)
+            if (!Private::sameRow(rowsBefore[r], d->rows[r]))
+                emit rowUpdated(r);
+    } else {
+        emit rowsReset();
+    }
+    if (at < 0 || isNull(key)) {
+        emit dataChanged({});
         return;
-    const int row = locate(d->columns[d->key].name, key);
-    if (row >= 0)
-        moveTo(row);
+    }
+    for (int c = 0; c < d->columns.size(); ++c)
+        if (compareValues(shown[c], d->row(at)[c], nullptr) != 0)
+            emit dataChanged(d->columns[c].name);
 }
 
 void RowSet::discardAndRefresh() {
@@ -1143,6 +1234,8 @@ void RowSet::deleteCurrent() {
                           QStringLiteral("这条记录已被其他用户删除，请刷新后查看。"), this);
         query.finish();
         d->runWrittenWith(d->row(d->current));
+        StoreChange{d->table, d->row(d->current)[d->key], StoreChange::Kind::Removed}.announce(
+            d->db);
         transaction.commit();
     }
     const int removed = d->current;

@@ -220,6 +220,16 @@ QString SqlDialect::deleteStatement(const QString& table, const QString& key) co
     return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(table), quoteName(key));
 }
 
+QString SqlDialect::announceChange() const {
+    if (engine_ != Engine::PostgreSQL)
+        return {};
+    return QStringLiteral("SELECT pg_notify(%1, ?)").arg(singleQuoted(changeChannel()));
+}
+
+QString SqlDialect::changeChannel() {
+    return QStringLiteral("fapiao_changes");
+}
+
 QString SqlDialect::selectByKey(const QString& table, const QStringList& columns,
                                 const QString& key, bool lockRow) const {
     QStringList names;

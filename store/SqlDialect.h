@@ -65,6 +65,12 @@ public:
     QString updateStatement(const QString& table, const QStringList& columns,
                             const QString& key) const;
     QString deleteStatement(const QString& table, const QString& key) const;
+    // Tells the other desks on a server of a change (the payload bound to "?"): sent when the
+    // transaction in progress commits, dropped when it rolls back. Empty on SQLite, whose other
+    // programs notice the file's change themselves.
+    QString announceChange() const;
+    // The channel those announcements go out on.
+    static QString changeChannel();
     // With lockRow, a server keeps other workstations from changing the row until the
     // transaction ends (SQLite's write transaction already holds the whole file).
     QString selectByKey(const QString& table, const QStringList& columns, const QString& key,

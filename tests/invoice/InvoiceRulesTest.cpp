@@ -1,4 +1,5 @@
 #include "AmountInCapitals.h"
+#include "ChangeMessage.h"
 #include "ChineseDate.h"
 #include "DbError.h"
 #include "InvoiceTotals.h"
@@ -26,6 +27,8 @@ private slots:
     void hugeAmountIsRefused();
     void totals_data();
     void totals();
+    void changeMessage_data();
+    void changeMessage();
 };
 
 void InvoiceRulesTest::capitals_data() {
@@ -212,6 +215,44 @@ void InvoiceRulesTest::totals() {
         InvoiceTotals::fromSums(Currency::fromUnits(amountUnits), Currency::fromUnits(taxUnits));
     QCOMPARE(totals.capitals, capitals);
     QCOMPARE(totals.figures, figures);
+}
+
+void InvoiceRulesTest::changeMessage_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("words");
+    const QVariant cid = qint64(7);
+    QTest::newRow("invoice added") << "title" << cid << 0 << "12345678"
+                                   << "另一台电脑增加了发票 12345678";
+    QTest::newRow("invoice saved") << "title" << cid << 1 << "12345678"
+                                   << "另一台电脑保存了发票 12345678";
+    QTest::newRow("invoice deleted") << "title" << cid << 2 << ""
+                                     << "另一台电脑删除了一张发票";
+    QTest::newRow("saved, then gone") << "title" << cid << 1 << ""
+                                      << "另一台电脑删除了一张发票";
+    QTest::newRow("lines") << "detail" << QVariant(qint64(3)) << 0 << ""
+                           << "另一台电脑修改了发票的货物行";
+    QTest::newRow("buyers imported") << "购货单位" << QVariant() << 0 << ""
+                                     << "另一台电脑修改了购货单位";
+    QTest::newRow("seller") << "销货单位" << QVariant("某公司") << 1 << ""
+                            << "另一台电脑修改了销货单位";
+    QTest::newRow("goods") << "SP" << QVariant(qint64(1)) << 2 << ""
+                           << "另一台电脑修改了商品目录";
+    QTest::newRow("another table") << "fpdz" << QVariant() << 1 << ""
+                                   << "另一台电脑修改了数据";
+    QTest::newRow("the local file") << "" << QVariant() << 1 << ""
+                                    << "另一个程序修改了数据";
+}
+
+void InvoiceRulesTest::changeMessage() {
+    QFETCH(QString, table);
+    QFETCH(QVariant, key);
+    QFETCH(int, kind);
+    QFETCH(QString, number);
+    QFETCH(QString, words);
+    QCOMPARE(ChangeMessage::text({table, key, StoreChange::Kind(kind)}, number), words);
 }
 
 QTEST_APPLESS_MAIN(InvoiceRulesTest)

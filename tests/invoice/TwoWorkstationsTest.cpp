@@ -1,8 +1,11 @@
+#include "ChangeFeed.h"
+#include "ChangeMessage.h"
 #include "DbError.h"
 #include "HeaderTotals.h"
 #include "InvoiceEditor.h"
 #include "InvoiceFixture.h"
 #include "InvoiceRegister.h"
+#include "LiveLists.h"
 #include "RowSet.h"
 
 #include <QTest>
@@ -194,6 +197,55 @@ private slots:
                  qPrintable(deleted->message()));
         QCOMPARE(f.titleqry->rowCount(), 1);
         QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("cid")).size(), 1);
+    }
+
+    // A adds, renumbers and deletes an invoice while B has typed into the header of another:
+    // B's list follows each step without a refresh by hand, the status words name the invoice
+    // (on a server; the local file tells only that data changed), and B's typing stays and
+    // saves.
+    void anotherDesksWorkShowsAsItHappens() {
+        const QString number = QStringLiteral("发票号码");
+        InvoiceFixture f;
+        f.addHeader(1, {{number, QStringLiteral("00000001")}});
+        LineDesk a(f.store);
+        LineDesk b(f.store);
+        ChangeFeed feed(b.db->connection());
+        LiveLists lists;
+        lists.follow(&b.titleqry);
+        lists.follow(&b.detailqry);
+        QStringList said;
+        connect(&feed, &ChangeFeed::changed, &lists, &LiveLists::apply);
+        connect(&feed, &ChangeFeed::changed, this, [&](const QList<StoreChange>& changes) {
+            said << ChangeMessage::of(b.db->connection(), changes);
+        });
+        QVERIFY(feed.start());
+        b.titleqry.setValue(QStringLiteral("备注"), QStringLiteral("乙在输入"));
+        const auto listed = [&](const QString& n) { return b.titleqry.locate(number, n) >= 0; };
+        const auto heard = [&](const QString& words) {
+            return said.contains(TestStore::onServer() ? words
+                                                       : QStringLiteral("另一个程序修改了数据"));
+        };
+        constexpr int ArrivalMs = 15000;
+
+        a.reg.addInvoice(QStringLiteral("12345678"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("12345678")), ArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(heard(QStringLiteral("另一台电脑增加了发票 12345678")), ArrivalMs);
+        said.clear();
+        a.reg.changeInvoiceNumber(QStringLiteral("87654321"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("87654321")), ArrivalMs);
+        QVERIFY(!listed(QStringLiteral("12345678")));
+        QTRY_VERIFY_WITH_TIMEOUT(heard(QStringLiteral("另一台电脑保存了发票 87654321")), ArrivalMs);
+        said.clear();
+        a.reg.deleteInvoice();
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(QStringLiteral("87654321")), ArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(heard(QStringLiteral("另一台电脑删除了一张发票")), ArrivalMs);
+
+        QCOMPARE(b.titleqry.state(), RowSet::State::Edit);
+        QCOMPARE(b.titleqry.value(QStringLiteral("cid")).toLongLong(), 1);
+        QCOMPARE(b.titleqry.value(QStringLiteral("备注")).toString(), QStringLiteral("乙在输入"));
+        b.reg.saveInvoice();
+        QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("备注")),
+                 (QVariantList{QStringLiteral("乙在输入")}));
     }
 
     // A refusal says what kind it is and whose save it was, so the window can offer to refresh;
