@@ -1,6 +1,8 @@
 #include "TForm1.h"
 
 #include "BackupActions.h"
+#include "ChangeFeed.h"
+#include "ChangeMessage.h"
 #include "ChineseDate.h"
 #include "DataGrid.h"
 #include "Database.h"
@@ -19,6 +21,7 @@
 #include "InvoicePrintCommands.h"
 #include "InvoicePrintSource.h"
 #include "InvoiceRegister.h"
+#include "LiveLists.h"
 #include "PartySide.h"
 #include "PinyinCollation.h"
 #include "PrintMenu.h"
@@ -104,6 +107,7 @@ TForm1::TForm1(const QString& dataFolder, QWidget* parent, const QString& server
     connectInvoiceLogic();
     connectPrinting();
     connectWindowButtons();
+    followOtherDesks();
     lockEditingWhenReadOnly();
     Timer1_ = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
@@ -118,6 +122,7 @@ TForm1::~TForm1() {
     delete editor_;
     qDeleteAll(findChildren<RowSet*>());
     delete dbCheckStatus_;
+    delete changeFeed_;
     cnn_.reset();
 }
 
@@ -702,6 +707,26 @@ void TForm1::FormActivate() {
     xhqry_->open();
     fpdzqry_->open();
     spqry_->open();
+}
+
+// What other desks and programs commit shows in the open lists as it happens, with a word in the
+// status bar. Lines are not read again under a cell being typed into: they wait for the focus to
+// leave the grid.
+void TForm1::followOtherDesks() {
+    if (!cnn_)
+        return;
+    auto* lists = new LiveLists(this);
+    lists->follow(titleqry_);
+    lists->follow(detailqry_, [this] { return hgrid_->isAncestorOf(QApplication::focusWidget()); });
+    for (RowSet* list : {ghqry_, xhqry_, spqry_})
+        lists->follow(list);
+    changeFeed_ = new ChangeFeed(cnn_->connection(), this);
+    connect(changeFeed_, &ChangeFeed::changed, lists, &LiveLists::apply);
+    connect(changeFeed_, &ChangeFeed::changed, this, [this](const QList<StoreChange>& changes) {
+        if (loggedIn_)
+            statusBar()->showMessage(ChangeMessage::of(cnn_->connection(), changes), 5000);
+    });
+    changeFeed_->start();
 }
 
 // Reads the open lists again, keeping each one's current row; a row being edited is left alone.

@@ -11,6 +11,7 @@
 #include "PrintStaging.h"
 
 class BackupActions;
+class ChangeFeed;
 class Database;
 class InvoiceEditor;
 class InvoiceRegister;
@@ -148,6 +149,7 @@ private:
     bool askToSavePending(QMessageBox::StandardButtons buttons = QMessageBox::Yes |
                                                                  QMessageBox::No);
     void refreshOpenLists();
+    void followOtherDesks();
 
     QString dataFolder_;
     QString serverUrl_;
@@ -192,6 +194,7 @@ private:
     QProgressBar* pgb_ = nullptr;
     QLabel* folderLabel_ = nullptr;
     DatabaseCheckStatus* dbCheckStatus_ = nullptr;
+    ChangeFeed* changeFeed_ = nullptr;
     QTimer* Timer1_ = nullptr;
     NotesPrompt notesPrompt_;
     PrintStaging staging_;
