@@ -93,7 +93,11 @@ void measure(const QString& label, int invoices, int rounds, const QString& goal
         theirs.moveTo(3);
         theirs.setValue(QStringLiteral("备注"), remark);
         theirs.post();
-        saves << untilShown([&] { return list.value(3, QStringLiteral("备注")) == remark; });
+        const QVariant cid = theirs.value(QStringLiteral("cid"));
+        saves << untilShown([&] {
+            return list.value(list.locate(QStringLiteral("cid"), cid), QStringLiteral("备注")) ==
+                   remark;
+        });
     }
     report(QStringLiteral("another desk's new invoice shows"), adds, goal);
     report(QStringLiteral("another desk's saved change shows"), saves, goal);
