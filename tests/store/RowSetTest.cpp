@@ -424,6 +424,28 @@ private slots:
         QCOMPARE(mine.value("开票人").toString(), QString("甲"));
     }
 
+    // Reading again rows whose keys stay as they were tells views of the changed rows only, so
+    // a cell editor open in a grid stays open; a row added or gone resets the views.
+    void refreshTellsViewsOnlyWhatChanged() {
+        const auto other = store_->open();
+        RowSet mine(conn(), "select * from title order by cid");
+        mine.open();
+        QSignalSpy resets(&mine, &RowSet::rowsReset);
+        QSignalSpy updated(&mine, &RowSet::rowUpdated);
+        QSignalSpy moved(&mine, &RowSet::dataChanged);
+        SqlCommand::execute(other->connection(), "update title set 复核='乙' where cid=2");
+        mine.refresh();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(updated.first().first().toInt(), 1);
+        QCOMPARE(moved.size(), 0); // the current row, cid 1, is unchanged
+        SqlCommand::execute(other->connection(), "delete from title where cid=2");
+        mine.refresh();
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(mine.rowCount(), 2);
+        QCOMPARE(mine.value("cid").toLongLong(), 1);
+    }
+
     void twoConnectionsEditTheSameRows() {
         const auto other = store_->open();
         RowSet mine(conn(), "select * from title order by cid");
