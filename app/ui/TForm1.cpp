@@ -205,10 +205,12 @@ void TForm1::createQueries() {
 void TForm1::buildToolbar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 4, 2);
+    // The tabs get what the toolbar leaves them: a search box of fixed width and a gap keep both
+    // tab captions whole on a 1024-pixel screen.
+    row->setContentsMargins(12, 0, 4, 2);
     row->addWidget(new QLabel(QStringLiteral("查找:"), bar));
     lcEdit_ = named(new QLineEdit(bar), QStringLiteral("lcEdit"));
-    lcEdit_->setMinimumWidth(120);
+    lcEdit_->setFixedWidth(110);
     row->addWidget(lcEdit_);
     auto* exportList =
         named(new QPushButton(QStringLiteral("导出..."), bar), QStringLiteral("exportbtn"));

@@ -287,12 +287,8 @@ QPoint DesignerCanvas::snappedMove(QPoint delta) {
     QRect moving = LayoutEditModel::boundsOf(reference);
     for (int i : selection)
         moving = moving.united(LayoutEditModel::boundsOf(model_->object(i)));
-    QList<QRect> others;
-    for (int i = 0; i < model_->objectCount(); ++i)
-        if (!selection.contains(i) && LayoutEditModel::takesMouse(model_->object(i)))
-            others.append(LayoutEditModel::boundsOf(model_->object(i)));
     const ObjectSnap snap =
-        ObjectSnap::find(moving.translated(delta), others, qRound(SnapPixels / pixelsPerMm() * 10));
+        ObjectSnap::find(moving.translated(delta), unselectedBounds(), snapTolerance());
     // Only along the way the object goes: a drag across keeps its height on the page.
     QPoint correction;
     if (delta.x() != 0) {
@@ -305,6 +301,47 @@ QPoint DesignerCanvas::snappedMove(QPoint delta) {
     }
     return LayoutEditModel::keptOnPaper(moving, delta + correction,
                                         LayoutEditModel::paperArea(model_->page()));
+}
+
+// The dragged edge lands on the grid, or near another object's edge or centre on that, as in a
+// move; an edge the handle does not drag stays where it is.
+QRect DesignerCanvas::snappedResize(QPoint delta) {
+    guidesX_.clear();
+    guidesY_.clear();
+    const ReportObject& object = model_->object(model_->selection().first());
+    const QRect geometry = LayoutEditModel::geometryOf(object);
+    if (snap_)
+        delta = QPoint(LayoutEditModel::snapped(delta.x(), gridStep_),
+                       LayoutEditModel::snapped(delta.y(), gridStep_));
+    const LayoutEditModel::DraggedEdges dragged = LayoutEditModel::draggedBy(handle_);
+    const QPoint corner(geometry.x() + (dragged.right ? geometry.width() : 0) + delta.x(),
+                        geometry.y() + (dragged.bottom ? geometry.height() : 0) + delta.y());
+    const ObjectSnap snap =
+        ObjectSnap::find(QRect(corner, QSize(0, 0)), unselectedBounds(), snapTolerance());
+    QPoint correction;
+    if (dragged.left || dragged.right) {
+        correction.setX(snap.correction.x());
+        guidesX_ = snap.verticals;
+    }
+    if (dragged.top || dragged.bottom) {
+        correction.setY(snap.correction.y());
+        guidesY_ = snap.horizontals;
+    }
+    return LayoutEditModel::resized(geometry, handle_, delta + correction,
+                                    object.kind == ReportObject::Kind::Line, 1);
+}
+
+// What a dragged object snaps to: the objects not dragged that the mouse can take.
+QList<QRect> DesignerCanvas::unselectedBounds() const {
+    QList<QRect> others;
+    for (int i = 0; i < model_->objectCount(); ++i)
+        if (!model_->selection().contains(i) && LayoutEditModel::takesMouse(model_->object(i)))
+            others.append(LayoutEditModel::boundsOf(model_->object(i)));
+    return others;
+}
+
+int DesignerCanvas::snapTolerance() const {
+    return qRound(SnapPixels / pixelsPerMm() * 10);
 }
 
 int DesignerCanvas::hitAt(QPointF widgetPoint) const {
@@ -393,13 +430,9 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
     case Drag::Move:
         moveDelta_ = snappedMove(delta);
         break;
-    case Drag::Resize: {
-        const ReportObject& object = model_->object(model_->selection().first());
-        resizeGeometry_ = LayoutEditModel::resized(LayoutEditModel::geometryOf(object), handle_,
-                                                   delta, object.kind == ReportObject::Kind::Line,
-                                                   snap_ ? gridStep_ : 1);
+    case Drag::Resize:
+        resizeGeometry_ = snappedResize(delta);
         break;
-    }
     case Drag::Band:
     case Drag::Place:
         band_->setGeometry(QRectF(pressWidget_, event->position()).normalized().toRect());

@@ -92,6 +92,9 @@ private:
     std::optional<LayoutEditModel::Handle> handleAt(QPointF widgetPoint) const;
     int bandEdgeAt(QPointF widgetPoint) const;
     QPoint snappedMove(QPoint delta);
+    QRect snappedResize(QPoint delta);
+    QList<QRect> unselectedBounds() const;
+    int snapTolerance() const;
     void paintGuides(QPainter& p) const;
     int hitAt(QPointF widgetPoint) const;
     void finishInPlace(bool keep);

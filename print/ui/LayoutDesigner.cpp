@@ -14,6 +14,7 @@
 #include "ReportPreview.h"
 #include "RichTextDialog.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -397,22 +398,39 @@ void LayoutDesigner::buildToolBar() {
             [this](int index) { setZoom(zoomBox_->itemData(index).toDouble()); });
     connect(add("zoomInAction", QStringLiteral("放大"), themed("zoom-in"), QKeySequence::ZoomIn),
             &QAction::triggered, this, [this] { zoomAround(1, QPointF()); });
-    QAction* snap = add("snapAction", QStringLiteral("对齐网格"), DesignerIcons::tool(Tool::Grid));
-    snap->setCheckable(true);
-    snap->setChecked(canvas_->snapsToGrid());
-    connect(snap, &QAction::toggled, canvas_, &DesignerCanvas::setSnapToGrid);
-    auto* gridBox = new QComboBox(bar);
-    gridBox->setObjectName(QStringLiteral("gridBox"));
-    gridBox->setToolTip(QStringLiteral("网格间距"));
-    for (int tenths : {1, 5, 10, 20, 50})
-        gridBox->addItem(QStringLiteral("网格 %1 mm").arg(tenths / 10.0), tenths);
-    gridBox->setCurrentIndex(gridBox->findData(canvas_->gridStep()));
-    connect(gridBox, &QComboBox::activated, this,
-            [this, gridBox](int index) { canvas_->setGridStep(gridBox->itemData(index).toInt()); });
-    bar->addWidget(gridBox);
+    buildGridButton(bar);
     bar->addSeparator();
     connect(add("closeAction", QStringLiteral("关闭"), themed("window-close")), &QAction::triggered,
             this, &LayoutDesigner::reject);
+}
+
+// Snapping on and off by a click, the grid's spacing from the button's menu: one button, so the
+// tool bar fits a 1024-pixel screen.
+void LayoutDesigner::buildGridButton(QToolBar* bar) {
+    QAction* snap = addNamed(bar, QStringLiteral("snapAction"), QStringLiteral("对齐网格"));
+    bar->removeAction(snap);
+    snap->setIcon(DesignerIcons::tool(DesignerIcons::Tool::Grid));
+    snap->setToolTip(QStringLiteral("对齐网格（网格间距在右边的菜单中）"));
+    snap->setCheckable(true);
+    snap->setChecked(canvas_->snapsToGrid());
+    connect(snap, &QAction::toggled, canvas_, &DesignerCanvas::setSnapToGrid);
+    auto* steps = new QMenu(this);
+    steps->setObjectName(QStringLiteral("gridMenu"));
+    auto* group = new QActionGroup(steps);
+    for (int tenths : {1, 5, 10, 20, 50}) {
+        QAction* step = steps->addAction(QStringLiteral("网格 %1 mm").arg(tenths / 10.0));
+        step->setCheckable(true);
+        step->setChecked(tenths == canvas_->gridStep());
+        group->addAction(step);
+        connect(step, &QAction::triggered, canvas_,
+                [this, tenths] { canvas_->setGridStep(tenths); });
+    }
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("gridButton"));
+    button->setDefaultAction(snap);
+    button->setMenu(steps);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
 }
 
 // The edits of a selection's places and order that have no button of their own, in one menu of

@@ -84,6 +84,7 @@ private:
     void buildToolBar();
     QAction* action(const char* name) const;
     void buildArrangeMenu(QToolBar* bar);
+    void buildGridButton(QToolBar* bar);
     void bringBack();
     void fitToScreen();
     QMenu* buildBandMenu();

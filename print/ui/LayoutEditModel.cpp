@@ -584,6 +584,17 @@ QRect LayoutEditModel::boundsOf(const ReportObject& object) {
     return normalized(geometryOf(object));
 }
 
+LayoutEditModel::DraggedEdges LayoutEditModel::draggedBy(Handle handle) {
+    DraggedEdges e;
+    e.left = handle == Handle::TopLeft || handle == Handle::Left || handle == Handle::BottomLeft;
+    e.right =
+        handle == Handle::TopRight || handle == Handle::Right || handle == Handle::BottomRight;
+    e.top = handle == Handle::TopLeft || handle == Handle::Top || handle == Handle::TopRight;
+    e.bottom =
+        handle == Handle::BottomLeft || handle == Handle::Bottom || handle == Handle::BottomRight;
+    return e;
+}
+
 QRect LayoutEditModel::resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine,
                                int grid) {
     delta = QPoint(snapped(delta.x(), grid), snapped(delta.y(), grid));
@@ -591,21 +602,14 @@ QRect LayoutEditModel::resized(const QRect& geometry, Handle handle, QPoint delt
     int top = geometry.y();
     int right = left + geometry.width();
     int bottom = top + geometry.height();
-    const bool movesLeft =
-        handle == Handle::TopLeft || handle == Handle::Left || handle == Handle::BottomLeft;
-    const bool movesRight =
-        handle == Handle::TopRight || handle == Handle::Right || handle == Handle::BottomRight;
-    const bool movesTop =
-        handle == Handle::TopLeft || handle == Handle::Top || handle == Handle::TopRight;
-    const bool movesBottom =
-        handle == Handle::BottomLeft || handle == Handle::Bottom || handle == Handle::BottomRight;
-    if (movesLeft)
+    const DraggedEdges dragged = draggedBy(handle);
+    if (dragged.left)
         left += delta.x();
-    if (movesRight)
+    if (dragged.right)
         right += delta.x();
-    if (movesTop)
+    if (dragged.top)
         top += delta.y();
-    if (movesBottom)
+    if (dragged.bottom)
         bottom += delta.y();
     // A line keeps its direction; a box dragged past its opposite edge turns around.
     if (!isLine) {

@@ -118,6 +118,11 @@ public:
     static QRect boundsOf(const ReportObject& object);
     // The box after dragging `handle` by `delta`: only the edges the handle moves change, by the
     // delta rounded to `grid` (so an edge placed to 0.1 mm keeps its offset from the grid).
+    // The edges a handle drags.
+    struct DraggedEdges {
+        bool left = false, right = false, top = false, bottom = false;
+    };
+    static DraggedEdges draggedBy(Handle handle);
     static QRect resized(const QRect& geometry, Handle handle, QPoint delta, bool isLine,
                          int grid = 1);
     static int snapped(int value, int grid);

@@ -149,6 +149,37 @@ private slots:
         QCOMPARE(saved.FindObject(designer.model()->object(label).name)->text(), QString("note 2"));
     }
 
+    // A handle dragged near another object's edge snaps to it, off the grid too, as a move does;
+    // the edges the handle does not drag stay.
+    void resizeSnapsToOtherObjects() {
+        ReportLayout layout;
+        ReportPage page;
+        page.bands = {{ReportBand::Kind::PageHeader, 0, 1000, {}}};
+        for (const QRect& r : {QRect(100, 100, 300, 50), QRect(505, 300, 200, 80)}) {
+            ReportObject o;
+            o.name = QStringLiteral("box%1").arg(page.objects.size());
+            o.left = r.x();
+            o.top = r.y();
+            o.width = r.width();
+            o.height = r.height();
+            page.objects << o;
+        }
+        layout.pages = {page};
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        LayoutEditModel* model = designer.model();
+        DesignerCanvas* canvas = designer.canvas();
+        model->selectOnly(0);
+        const QPoint handle = canvas->toWidget(QPoint(400, 125)).toPoint(); // the right handle
+        const QPoint near = canvas->toWidget(QPoint(503, 140)).toPoint();   // 0.2 mm short of box1
+        QTest::mousePress(canvas, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(canvas, near);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, near);
+        const ReportObject& resized = model->object(0);
+        QCOMPARE(QRect(resized.left, resized.top, resized.width, resized.height),
+                 QRect(100, 100, 405, 50));
+    }
+
     // A band's lower edge dragged on the page, a band removed from the band box and one added
     // from the menu (and saved): each one undo step that gives back the page as it was.
     void bandEditsAreUndoSteps() {
