@@ -3,9 +3,29 @@
 #include "FontSubstitutions.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// Words Qt's Chinese translation lacks: the file dialog's type of a folder.
+class MissingWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> words = {{"Folder", QStringLiteral("文件夹")},
+                                                         {"File Folder", QStringLiteral("文件夹")},
+                                                         {"Drive", QStringLiteral("驱动器")}};
+        return words.value(QByteArray(source));
+    }
+};
+
+} // namespace
 
 namespace ChineseInterface {
 
@@ -33,11 +53,13 @@ bool install(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (loaded)
-        QCoreApplication::installTranslator(translator);
-    else
+    if (!loaded) {
         delete translator;
-    return loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new MissingWords(&app));
+    return true;
 }
 
 } // namespace ChineseInterface

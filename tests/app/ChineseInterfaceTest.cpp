@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -65,6 +66,7 @@ void ChineseInterfaceTest::fileDialogIsChinese() {
     const QDateTime modified(QDate(2008, 9, 5), QTime(10, 30));
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("备份")));
 
     QFileDialog dialog(nullptr, QStringLiteral("打开"), folder.path());
     dialog.setViewMode(QFileDialog::Detail);
@@ -75,6 +77,8 @@ void ChineseInterfaceTest::fileDialogIsChinese() {
     QTRY_COMPARE(
         name.siblingAtColumn(3).data().toString(),
         QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+    const QModelIndex subfolder = model->index(folder.filePath(QStringLiteral("备份")));
+    QCOMPARE(subfolder.siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
     for (int column = 0; column < model->columnCount(); ++column)
         QVERIFY2(!hasLatinLetters(model->headerData(column, Qt::Horizontal).toString()),
                  qPrintable(model->headerData(column, Qt::Horizontal).toString()));
