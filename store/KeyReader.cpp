@@ -1,6 +1,8 @@
 #include "KeyReader.h"
 
+#include "DbError.h"
 #include "PinyinCollation.h"
+#include "ServerLink.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "StatementInterrupt.h"
@@ -111,18 +113,45 @@ void KeyReader::run(const QString& originalConnection) {
 
 void KeyReader::read(const QSqlDatabase& db, const Job& job) {
     Handover out{job.generation, job.firstBatch, {}, clock_.elapsed()};
-    QSqlError error = db.isOpen() ? QSqlError() : db.lastError();
-    if (db.isOpen()) {
-        const SqlDialect dialect = SqlDialect::forDatabase(db);
-        const QStringList cursor =
-            dialect.openCursor(CursorName, SqlCommand::withValues(db, job.sql, job.values));
-        const bool current = cursor.isEmpty() ? readStatement(db, job, out, error)
-                                              : readCursor(db, dialect, cursor, out, error);
-        if (!current)
-            return;
-    }
+    QSqlError error;
+    bool current = attempt(db, job, out, error);
+    // The server restarted since the last job and broke the link before any key came: the
+    // keys are read again on a new link.
+    if (current && error.isValid() && !out.delivered && ServerLink::isBroken(db) && relink(db))
+        current = attempt(db, job, out, error);
+    if (!current)
+        return;
     const bool failed = error.isValid() && !interrupt_->isInterrupted();
-    deliver(job.generation, out.keys, true, failed ? error.text() : QString());
+    const QString link = failed ? ServerLink::problem(db) : QString();
+    deliver(job.generation, out.keys, true,
+            !failed          ? QString()
+            : link.isEmpty() ? error.text()
+                             : link);
+}
+
+bool KeyReader::attempt(const QSqlDatabase& db, const Job& job, Handover& out, QSqlError& error) {
+    error = db.isOpen() ? QSqlError() : db.lastError();
+    if (!db.isOpen())
+        return true;
+    const SqlDialect dialect = SqlDialect::forDatabase(db);
+    const QStringList cursor =
+        dialect.openCursor(CursorName, SqlCommand::withValues(db, job.sql, job.values));
+    return cursor.isEmpty() ? readStatement(db, job, out, error)
+                            : readCursor(db, dialect, cursor, out, error);
+}
+
+bool KeyReader::relink(const QSqlDatabase& db) {
+    interrupt_->release();
+    cursorOpen_ = false; // gone with the old link
+    try {
+        ServerLink::restore(db);
+    } catch (const DbError&) {
+        // The reader's own link: the window's tells the user; here only an open link counts.
+    }
+    if (ServerLink::isBroken(db))
+        return false;
+    interrupt_->attach(db);
+    return true;
 }
 
 bool KeyReader::readStatement(const QSqlDatabase& db, const Job& job, Handover& out,
@@ -183,6 +212,7 @@ bool KeyReader::takeRows(QSqlQuery& query, Handover& out, int* rows) {
         if (out.keys.size() >= out.batch || now - out.batchStarted >= BatchMilliseconds) {
             if (!deliver(out.generation, out.keys, false, {}))
                 return false;
+            out.delivered = true;
             out.batch = LaterBatch;
             out.batchStarted = now;
         }

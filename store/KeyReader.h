@@ -61,10 +61,16 @@ private:
         int batch = 0; // keys handed over together
         QVector<qint64> keys;
         qint64 batchStarted = 0; // milliseconds on the reader's clock
+        bool delivered = false;  // some keys have been handed over
     };
 
     void run(const QString& originalConnection);
     void read(const QSqlDatabase& db, const Job& job);
+    // False when a newer job has taken over.
+    bool attempt(const QSqlDatabase& db, const Job& job, Handover& out, QSqlError& error);
+    // Opens a broken link to the server again, the interrupt on the new one; false when the
+    // server cannot be reached.
+    bool relink(const QSqlDatabase& db);
     // Each false when a newer job has taken over.
     bool readStatement(const QSqlDatabase& db, const Job& job, Handover& out, QSqlError& error);
     bool readCursor(const QSqlDatabase& db, const SqlDialect& dialect, const QStringList& open,

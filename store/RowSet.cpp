@@ -5,6 +5,7 @@
 #include "KeyReader.h"
 #include "PinyinCollation.h"
 #include "SelectSource.h"
+#include "ServerLink.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 #include "StatementInterrupt.h"
@@ -301,8 +302,7 @@ struct RowSet::Private {
             if (!query.next()) {
                 // A read that breaks off must not pass for the end of the list.
                 if (query.lastError().isValid())
-                    throw DbError(
-                        QStringLiteral("读取数据时出错：%1").arg(query.lastError().text()));
+                    throw readFailure(query.lastError().text());
                 return;
             }
             QVector<QVariant> row;
@@ -312,6 +312,13 @@ struct RowSet::Private {
                                     int(rows.size())));
             rows.append(std::move(row));
         }
+    }
+
+    // A broken link to a server is said in the user's words, anything else as the driver says.
+    DbError readFailure(const QString& driverText) const {
+        const QString link = ServerLink::problem(db);
+        return DbError(link.isEmpty() ? QStringLiteral("读取数据时出错：%1").arg(driverText)
+                                      : link);
     }
 
     // Long lists from one table with an integer key are read as keys (see keyed).
@@ -361,6 +368,7 @@ struct RowSet::Private {
     // A statement done within `milliseconds` is read here at once, as a plain open would read
     // it; a slower one is broken off and left to the reader. True when every key was read.
     bool readKeysWithin(int milliseconds) {
+        ServerLink::restore(db);
         const KeyStatement statement = keyStatement();
         StatementInterrupt deadline;
         deadline.attach(db);
@@ -381,7 +389,7 @@ struct RowSet::Private {
         if (interrupted)
             return false;
         if (error.isValid())
-            throw DbError(QStringLiteral("读取数据时出错：%1").arg(error.text()));
+            throw readFailure(error.text());
         keys = std::move(read);
         cache.clear();
         fetching = false;
@@ -433,7 +441,7 @@ struct RowSet::Private {
         if (keys.size() > first && state != State::Closed)
             emit q->rowsAppended(first, keys.size() - 1);
         if (!batch.error.isEmpty())
-            throw DbError(QStringLiteral("读取数据时出错：%1").arg(batch.error));
+            throw readFailure(batch.error);
     }
 
     // The first rows of a list opened without waiting for them become current as they come.
@@ -889,6 +897,7 @@ RowSet* RowSet::master() const {
 void RowSet::open() {
     if (d->state != State::Closed)
         return;
+    ServerLink::restore(d->db);
     if (!d->db.isOpen())
         throw DbError(QStringLiteral("数据库没有打开，无法读取数据。%1")
                           .arg(d->db.lastError().text())

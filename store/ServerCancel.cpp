@@ -1,7 +1,7 @@
 #include "ServerCancel.h"
 
-#include <QSqlDriver>
-#include <QVariant>
+#include "ServerLink.h"
+
 #include <libpq-fe.h>
 
 namespace {
@@ -10,19 +10,11 @@ namespace {
 // soon after.
 constexpr auto RepeatInterval = std::chrono::milliseconds(50);
 
-PGconn* serverHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names the type by its struct, older ones by the typedef.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 } // namespace
 
 std::unique_ptr<ServerCancel> ServerCancel::forConnection(const QSqlDatabase& db,
                                                           std::atomic<bool>& brokenOff) {
-    PGconn* connection = serverHandle(db);
+    PGconn* connection = ServerLink::handle(db);
     if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
         return nullptr;
     PGcancel* cancel = PQgetCancel(connection);

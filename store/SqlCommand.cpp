@@ -1,6 +1,7 @@
 #include "SqlCommand.h"
 
 #include "DbError.h"
+#include "ServerLink.h"
 #include "SqlDialect.h"
 #include "SqlLexer.h"
 #include "StorageProblem.h"
@@ -26,7 +27,7 @@ DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) 
 
 QString SqlCommand::accessProblem(const QSqlDatabase& db, const QSqlError& error) {
     if (db.driverName() != u"QSQLITE")
-        return {};
+        return ServerLink::problem(db);
     const QUrl uri(db.databaseName());
     const QString file =
         QDir::toNativeSeparators(uri.isLocalFile() ? uri.toLocalFile() : db.databaseName());
@@ -74,6 +75,7 @@ int SqlCommand::execute(const QSqlDatabase& db, const QString& jetSql, const QVa
 }
 
 QSqlQuery SqlCommand::run(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    ServerLink::restore(db);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库没有打开：%1").arg(db.databaseName()));
     QSqlQuery q(db);

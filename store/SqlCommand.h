@@ -14,7 +14,8 @@ public:
     // to case; a missing one is null). Returns the number of rows changed. Throws DbError.
     static int execute(const QSqlDatabase& db, const QString& jetSql,
                        const QVariantHash& params = {});
-    // One statement already in this engine's SQL, values bound to its "?" in order.
+    // One statement already in this engine's SQL, values bound to its "?" in order. A broken
+    // link to a server is opened again first (see ServerLink).
     static QSqlQuery run(const QSqlDatabase& db, const QString& sql,
                          const QVariantList& values = {});
     // `sql` in this engine's SQL with its "?" replaced by the values written as literals the
@@ -26,7 +27,8 @@ public:
     // the engine stores them (names compared without regard to case; a missing one is null).
     // The user's words for an error that comes from access to the file rather than from the
     // statement: held by another program after the wait, opened read-only, a full disk, a
-    // read-only file system, a permission or a missing folder. Empty otherwise.
+    // read-only file system, a permission or a missing folder; on a server, a broken link.
+    // Empty otherwise.
     static QString accessProblem(const QSqlDatabase& db, const QSqlError& error);
     static QVariantList bindValues(const QSqlDatabase& db, const QStringList& names,
                                    const QVariantHash& params);

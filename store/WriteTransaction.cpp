@@ -1,6 +1,7 @@
 #include "WriteTransaction.h"
 
 #include "DbError.h"
+#include "ServerLink.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
 
@@ -38,7 +39,8 @@ WriteTransaction::WriteTransaction(const QSqlDatabase& db) : db_(db) {
 WriteTransaction::~WriteTransaction() {
     int& depth = depths()[db_.connectionName()];
     --depth;
-    if (outermost_ && !done_) {
+    // A transaction whose link to the server broke is gone with it: nothing to roll back.
+    if (outermost_ && !done_ && !ServerLink::isBroken(db_)) {
         try {
             SqlCommand::run(db_, QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -58,4 +60,8 @@ void WriteTransaction::commit() {
             tidyUp(db_, after);
     }
     done_ = true;
+}
+
+bool WriteTransaction::isOpen(const QSqlDatabase& db) {
+    return depths().value(db.connectionName()) > 0;
 }

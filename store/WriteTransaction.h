@@ -15,6 +15,9 @@ public:
 
     void commit();
 
+    // True while a write transaction of this program runs on the connection (this thread's).
+    static bool isOpen(const QSqlDatabase& db);
+
 private:
     QSqlDatabase db_;
     bool outermost_ = false;

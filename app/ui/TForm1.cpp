@@ -700,9 +700,16 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormActivate() {
     if (!cnn_)
         return;
-    // Other workstations share a server's data: show it as it stands now.
-    if (cnn_->isServer())
-        refreshOpenLists();
+    // Other workstations share a server's data: show it as it stands now. A server out of
+    // reach is said in the status bar: an error box would come back with every activation.
+    if (cnn_->isServer()) {
+        try {
+            refreshOpenLists();
+        } catch (const DbError& e) {
+            statusBar()->showMessage(e.message());
+            return;
+        }
+    }
     titleqry_->open();
     detailqry_->open();
     ghqry_->open();

@@ -29,12 +29,6 @@ const QString OtherBuyer = QStringLiteral("北京远景科技有限公司");
 const QString ThirdBuyer = QStringLiteral("广州南方商贸有限公司");
 const QString Name = QStringLiteral("货物应税名称");
 
-// A failed step names itself and what the driver saw.
-#define STEP(name, condition)                                                                      \
-    QVERIFY2((condition),                                                                          \
-             qPrintable(QStringLiteral("step “%1”: %2")                                            \
-                            .arg(QStringLiteral(name), d.failures().join(QStringLiteral("; ")))))
-
 QString header(ScenarioDriver& d, const char* column) {
     return d
         .stored(QStringLiteral("select %1 from title where 发票号码 = ?")

@@ -8,6 +8,12 @@
 #include <functional>
 #include <memory>
 
+// A failed step of a scenario (driver `d`) names itself and what the driver saw.
+#define STEP(name, condition)                                                                      \
+    QVERIFY2((condition),                                                                          \
+             qPrintable(QStringLiteral("step “%1”: %2")                                            \
+                            .arg(QStringLiteral(name), d.failures().join(QStringLiteral("; ")))))
+
 class DataGrid;
 class TForm1;
 class QWidget;
