@@ -109,6 +109,9 @@ TForm1::TForm1(const QString& dataFolder, QWidget* parent, const QString& server
     connectWindowButtons();
     followOtherDesks();
     lockEditingWhenReadOnly();
+    // Menus are windows of their own and take no font from their parent unless given it.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setFont(font());
     Timer1_ = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
     connect(Timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -211,6 +212,8 @@ void TestMainWindow::opensOnEmptyDatabase() {
     QVERIFY(edit(w, "jym")->isReadOnly());
     QVERIFY(!edit(w, "kpdate")->isReadOnly());
     QVERIFY(QFile::exists(dir.filePath("kolu.mdb")));
+    for (const QMenu* menu : w.findChildren<QMenu*>())
+        QCOMPARE(menu->font(), w.font());
 }
 
 void TestMainWindow::opensOnFilledDatabaseAtNewestInvoice() {
