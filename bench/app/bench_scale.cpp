@@ -4,15 +4,22 @@
 // the rows listed are those of the plain LIKE test), and the first screen after a sort by each
 // list column.
 // Usage: bench_scale [invoices=1000000] [folder=/tmp/fapiao-scale-<invoices>]
-// Each folder is measured in a child process of its own (bench_scale --window <folder>), so
-// memory and start-up figures are those of a fresh program.
+//        bench_scale --server postgresql://user@host:port/db [invoices=1000000]
+// With --server the same is measured on databases of that PostgreSQL server (made, or reused,
+// beside the one named: fapiao_scale_<invoices> filled on the server itself, and an empty one),
+// against psql running the bare statements there.
+// Each store is measured in a child process of its own (bench_scale --window <folder>
+// [--server <url>]), so memory and start-up figures are those of a fresh program.
 #include "Database.h"
 #include "InvoiceRegister.h"
 #include "InvoiceSearch.h"
 #include "Migrations.h"
+#include "PinyinCollation.h"
 #include "RowSet.h"
+#include "SchemaDefinition.h"
 #include "ShellTiming.h"
 #include "SqlCommand.h"
+#include "StoreLocation.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -22,6 +29,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 #include <sys/resource.h>
 
 namespace {
@@ -131,7 +139,122 @@ void makeFolder(const QString& folder, int invoices) {
         << " MiB\n";
 }
 
-// --- the child: one fresh program on one folder -------------------------------------------
+// --- the same invoices on a server -------------------------------------------------------
+
+// The store measured: the folder's kolu.mdb, or the server database the address names (the
+// folder then holds only the program's files).
+struct Store {
+    QString folder;
+    QString serverUrl;
+
+    ConnectionDescription description() const { return StoreLocation::choose(folder, serverUrl); }
+    QStringList programArguments() const {
+        return serverUrl.isEmpty() ? QStringList{"--data-dir", folder}
+                                   : QStringList{"--data-dir", folder, "--server", serverUrl};
+    }
+};
+
+QString databaseUrl(const QString& serverUrl, const QString& database) {
+    QUrl url(serverUrl);
+    url.setPath('/' + database);
+    return url.toString();
+}
+
+QString psqlAnswer(const QString& url, const QString& sql) {
+    QProcess psql;
+    psql.start("psql", {"-X", "-At", url, "-c", sql});
+    psql.waitForFinished(-1);
+    return QString::fromUtf8(psql.readAllStandardOutput().trimmed());
+}
+
+void psqlRun(const QString& url, const QString& sql) {
+    QProcess psql;
+    psql.setProcessChannelMode(QProcess::ForwardedChannels);
+    psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", url});
+    psql.write(sql.toUtf8());
+    psql.closeWriteChannel();
+    psql.waitForFinished(-1);
+    if (psql.exitCode() != 0)
+        qFatal("psql failed on %s", qPrintable(url));
+}
+
+// The folder generator's invoices, made by the server itself: one statement per table, with
+// the list's indexes dropped before and made again after (far faster than keeping them up row
+// by row). The key trigger is off while the keys are given.
+QString serverGenerationSql(int invoices) {
+    return QStringLiteral(R"(SET max_parallel_maintenance_workers = 0;
+SET maintenance_work_mem = '256MB';
+CREATE TEMP TABLE saved_index AS SELECT indexname, indexdef FROM pg_indexes
+  WHERE tablename IN ('title', 'detail') AND indexname NOT LIKE '%_pkey';
+DO $$ DECLARE r record; BEGIN
+  FOR r IN SELECT indexname FROM saved_index LOOP EXECUTE format('DROP INDEX %I', r.indexname); END LOOP;
+END $$;
+ALTER TABLE title DISABLE TRIGGER title_next_key;
+INSERT INTO title (cid, 发票号码, 开票日期, 中文日期, 检验码, 密码1, 密码7, 位数, 购货单位名称,
+  购货纳税人识别号, 购货单位地址, 购货单位银行, 销货单位名称, 销货纳税人识别号, 销货单位地址,
+  销货单位银行, 备注, 收款人, 复核, 开票人, 大写金额, 小写金额, 是否收款, 含税单价)
+SELECT i, lpad(((i * 7919) % 100000000)::text, 8, '0'), date '2006-01-01' + (i / 140)::int,
+  to_char(date '2006-01-01' + (i / 140)::int, 'YYYY"年"MM"月"DD"日"'),
+  lpad((i * 104729)::text, 20, '0'), lpad((i * 15485863)::text, 36, '0'),
+  lpad(((i * 7919) % 100000000)::text, 8, '0'), CASE WHEN i % 3 = 0 THEN '84位' ELSE '108位' END,
+  c || t || '有限公司' || (i % 5000), '91' || lpad((i * 31)::text, 16, '0'),
+  c || '市' || t || '路' || (i % 999) || '号 0' || lpad((i * 17)::text, 10, '0'),
+  c || '分行工商银行 ' || lpad((i * 101)::text, 19, '0'), '示例销货单位' || (i % 50) || '有限公司',
+  '913301' || lpad((i % 50)::text, 12, '0'), '杭州市某路8号 0571-88888888', '建设银行 6222000011112222',
+  CASE WHEN i % 10 = 0 THEN '加急 Urgent' END, p, '李伟', '张敏', '贰佰叁拾肆圆整',
+  ((i * 37) % 100000) + (i % 100) / 100.0, i % 2 = 1, false
+FROM (SELECT i,
+    substr('北京上海广州深圳杭州南京成都武汉西安天津重庆苏州青岛大连厦门长沙', 1 + 2 * ((i * 7) % 16)::int, 2) AS c,
+    substr('贸易科技电子机械化工建材食品纺织物流印刷', 1 + 2 * ((i / 16 * 13) % 10)::int, 2) AS t,
+    substr('王芳李伟张敏刘洋陈静杨磊赵军黄丽', 1 + 2 * ((i / 160 * 3) % 8)::int, 2) AS p
+  FROM generate_series(1::bigint, @N@) AS i) AS g;
+ALTER TABLE title ENABLE TRIGGER title_next_key;
+INSERT INTO detail (cid, 货物应税名称, 规格型号, 单位, 数量, 单价, 金额, 税率, 税额)
+SELECT i, '货物' || j, '型号' || (i % 7), '个', j, 10.5, 10.5 * j, 13, 1.37 * j
+FROM generate_series(1, @N@) AS i, generate_series(1, 5) AS j ORDER BY i, j;
+DO $$ DECLARE r record; BEGIN
+  FOR r IN SELECT indexdef FROM saved_index LOOP EXECUTE r.indexdef; END LOOP;
+END $$;
+VACUUM ANALYZE title;
+VACUUM ANALYZE detail;
+)")
+        .replace("@N@", QString::number(invoices));
+}
+
+// A fresh database `name` beside the one `serverUrl` names, with the program's tables.
+QString freshServerDatabase(const QString& serverUrl, const QString& name) {
+    psqlRun(serverUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE);\n"
+                                      "CREATE DATABASE %1;\n")
+                           .arg(name));
+    const QString url = databaseUrl(serverUrl, name);
+    { Database tables(StoreLocation::fromUrl(url)); }
+    return url;
+}
+
+QString makeServerDatabase(const QString& serverUrl, int invoices) {
+    const QString name = QStringLiteral("fapiao_scale_%1").arg(invoices);
+    const QString url = databaseUrl(serverUrl, name);
+    const QString signature = psqlAnswer(
+        url, "select (select count(*) from title) || ' ' || 检验码 || ' ' || 购货单位地址 "
+             "from title where cid = 1");
+    if (signature ==
+        QStringLiteral("%1 00000000000000104729 武汉市贸易路1号 00000000017").arg(invoices)) {
+        out << "reusing " << url << '\n';
+        return url;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    freshServerDatabase(serverUrl, name);
+    psqlRun(url, serverGenerationSql(invoices));
+    out << "made " << url << ": " << invoices << " invoices x 5 lines in "
+        << fixed(ms(clock) / 1000) << " s, "
+        << psqlAnswer(url,
+                      QStringLiteral("select pg_size_pretty(pg_database_size('%1'))").arg(name))
+        << '\n';
+    return url;
+}
+
+// --- the child: one fresh program on one store --------------------------------------------
 
 void settle(RowSet* list, double* firstRowsMs, double* longestSliceMs, const QElapsedTimer& since) {
     *firstRowsMs = list->rowCount() > 0 ? ms(since) : -1;
@@ -157,13 +280,13 @@ qint64 likeCount(const QSqlDatabase& db, const QString& text) {
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-int measureWindow(const QString& folder, bool compare, const QElapsedTimer& sinceStart) {
+int measureWindow(const Store& store, bool compare, const QElapsedTimer& sinceStart) {
     QElapsedTimer clock;
     clock.start();
-    { Database db(folder, Database::Creation::ExistingOnly); }
+    { Database db(store.description(), Database::Creation::ExistingOnly); }
     out << "= open_ms " << fixed(ms(clock)) << '\n';
 
-    TForm1 w(folder);
+    TForm1 w(store.folder, nullptr, store.serverUrl);
     w.resize(1280, 800);
     w.show();
     w.FormActivate();
@@ -227,10 +350,12 @@ int measureWindow(const QString& folder, bool compare, const QElapsedTimer& sinc
 
 // --- the parent ---------------------------------------------------------------------------
 
-QHash<QString, QString> runChild(const QString& folder, bool compare) {
+QHash<QString, QString> runChild(const Store& store, bool compare) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args = {"--window", folder};
+    QStringList args = {"--window", store.folder};
+    if (!store.serverUrl.isEmpty())
+        args << "--server" << store.serverUrl;
     if (compare)
         args << "--compare";
     child.start(QCoreApplication::applicationFilePath(), args);
@@ -248,14 +373,82 @@ QHash<QString, QString> runChild(const QString& folder, bool compare) {
     return figures;
 }
 
+// The bare statements the figures are held against, run by the engine's own shell.
+struct Yardstick {
+    QString name;
+    std::function<double(const QString& sql)> run;
+    QString open;                                       // a statement that only reads the schema
+    std::function<QString(const QString& column)> sort; // the first screen of the list's order
+    std::function<QString(const QString& text)> search;
+};
+
+Yardstick sqliteShell(const QString& file) {
+    return {"sqlite3 shell", [file](const QString& sql) { return shellMilliseconds(file, sql); },
+            "select count(*) from sqlite_master",
+            [](const QString& column) {
+                return QStringLiteral("select * from title order by %1 limit 300").arg(column);
+            },
+            literalSearchSql};
+}
+
+// psql on the server, in the order the program's sort shows (the order its indexes hold).
+Yardstick psql(const QString& url) {
+    const SqlDialect dialect(SqlDialect::Engine::PostgreSQL);
+    const auto sort = [dialect](const QString& column) {
+        const TableDefinition* title = SchemaDefinition::table("title");
+        const auto at = std::find_if(title->columns.begin(), title->columns.end(),
+                                     [&](const ColumnDefinition& c) { return c.name == column; });
+        const QString quoted = dialect.quoteName(column);
+        const QString term =
+            at->type == ColumnType::Text ? quoted + " COLLATE \"zh-x-icu\"" : quoted;
+        return QStringLiteral("select * from title order by %1, %2 limit 300")
+            .arg(dialect.orderTerm(term, false), dialect.orderTerm("cid", true));
+    };
+    return {
+        "psql", [url](const QString& sql) { return psqlMilliseconds(url, sql); },
+        "select count(*) from pg_class", sort,
+        [dialect](const QString& text) { return dialect.translate(literalSearchSql(text)).sql; }};
+}
+
 void compareLine(const QString& name, const QString& unit, const QHash<QString, QString>& empty,
-                 const QHash<QString, QString>& big, const QString& key, double shell = -1) {
+                 const QHash<QString, QString>& big, const QString& key, const QString& goal) {
     const double e = empty.value(key).toDouble(), b = big.value(key).toDouble();
-    out << name << ": " << fixed(b) << ' ' << unit << " (empty folder " << fixed(e) << ' ' << unit
-        << ", ratio " << QString::number(e > 0 ? b / e : 0, 'f', 2) << ')';
-    if (shell >= 0)
-        out << ", sqlite3 shell " << fixed(shell) << " ms";
-    out << '\n';
+    out << name << ": " << fixed(b) << ' ' << unit << " (empty store " << fixed(e) << ' ' << unit
+        << ", ratio " << QString::number(e > 0 ? b / e : 0, 'f', 2) << "; goal " << goal << ")\n";
+}
+
+int measure(const Store& big, const Store& empty, int invoices, const Yardstick& shell) {
+    out << "\nempty store\n";
+    const auto emptyFigures = runChild(empty, false);
+    out << "\n" << invoices << " invoices\n";
+    const auto bigFigures = runChild(big, true);
+
+    out << "\nsummary at " << invoices << " invoices\n";
+    compareLine("open", "ms", emptyFigures, bigFigures, "open_ms", "<= 1.5");
+    out << "  " << shell.name << " reading the schema: " << fixed(shell.run(shell.open)) << " ms\n";
+    compareLine("time to the main window", "ms", emptyFigures, bigFigures, "window_ms", "<= 1.5");
+    compareLine("peak memory", "MiB", emptyFigures, bigFigures, "peak_mib", "<= 1.5");
+    out << "keystroke control back: " << bigFigures.value("keystroke")
+        << " (goal median <= 50 ms, worst <= 100 ms; empty store "
+        << emptyFigures.value("keystroke") << ")\n";
+    out << "first screen after a sort: " << bigFigures.value("sort") << " (goal <= " << shell.name
+        << "'s ORDER BY ... LIMIT 300)\n";
+    for (const QString& column : Migrations::listOrderColumns())
+        out << "  " << shell.name << " ORDER BY " << column
+            << " LIMIT 300: " << fixed(shell.run(shell.sort(column))) << " ms\n";
+    const QString search = "北京科技有限公司12";
+    QElapsedTimer clock;
+    clock.start();
+    QProcess list;
+    list.setStandardOutputFile(QProcess::nullDevice());
+    list.start(QDir(QCoreApplication::applicationDirPath()).filePath("../../fapiao"),
+               big.programArguments() + QStringList{"list", "--search", search});
+    list.waitForFinished(-1);
+    const double cli = ms(clock), bare = shell.run(shell.search(search));
+    out << "fapiao list --search " << search << ": " << fixed(cli) << " ms, " << shell.name
+        << " LIKE " << fixed(bare) << " ms (ratio " << QString::number(cli / bare, 'f', 2)
+        << "; goal <= 0.5)\n";
+    return 0;
 }
 
 } // namespace
@@ -265,45 +458,26 @@ int main(int argc, char** argv) {
     sinceStart.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const int server = args.indexOf("--server");
+    const QString serverUrl = server > 0 ? args.value(server + 1) : QString();
+    if (server > 0)
+        args.remove(server, 2);
     if (args.value(1) == "--window")
-        return measureWindow(args.value(2), args.contains("--compare"), sinceStart);
+        return measureWindow({args.value(2), serverUrl}, args.contains("--compare"), sinceStart);
 
     const int invoices = args.size() > 1 ? args[1].toInt() : 1000000;
+    QTemporaryDir emptyDir;
+    if (!serverUrl.isEmpty()) {
+        QTemporaryDir filesDir; // the program's own files beside the server's data
+        const QString big = makeServerDatabase(serverUrl, invoices);
+        const QString empty = freshServerDatabase(serverUrl, "fapiao_scale_empty");
+        return measure({filesDir.path(), big}, {emptyDir.path(), empty}, invoices, psql(big));
+    }
     const QString folder =
         args.size() > 2 ? args[2] : QStringLiteral("/tmp/fapiao-scale-%1").arg(invoices);
     makeFolder(folder, invoices);
-    QTemporaryDir emptyDir;
     { Database fresh(emptyDir.path()); }
-    const QString file = QDir(folder).filePath("kolu.mdb");
-
-    out << "\nempty folder\n";
-    const auto empty = runChild(emptyDir.path(), false);
-    out << "\n" << invoices << " invoices\n";
-    const auto big = runChild(folder, true);
-
-    out << "\nsummary at " << invoices << " invoices\n";
-    compareLine("open", "ms", empty, big, "open_ms",
-                shellMilliseconds(file, "select count(*) from sqlite_master"));
-    compareLine("time to the main window", "ms", empty, big, "window_ms");
-    compareLine("peak memory", "MiB", empty, big, "peak_mib");
-    out << "keystroke control back: " << big.value("keystroke") << " (empty folder "
-        << empty.value("keystroke") << ")\n";
-    out << "first screen after a sort: " << big.value("sort") << '\n';
-    for (const QString& column : {QStringLiteral("购货单位名称"), QStringLiteral("开票日期")})
-        out << "  sqlite3 shell ORDER BY " << column << " LIMIT 300: "
-            << fixed(shellMilliseconds(
-                   file, QStringLiteral("select * from title order by %1 limit 300").arg(column)))
-            << " ms\n";
-    const QString search = "北京科技有限公司12";
-    QElapsedTimer clock;
-    clock.start();
-    QProcess list;
-    list.setStandardOutputFile(QProcess::nullDevice());
-    list.start(QDir(QCoreApplication::applicationDirPath()).filePath("../../fapiao"),
-               {"--data-dir", folder, "list", "--search", search});
-    list.waitForFinished(-1);
-    out << "fapiao list --search " << search << ": " << fixed(ms(clock)) << " ms, sqlite3 shell "
-        << fixed(shellMilliseconds(file, literalSearchSql(search))) << " ms\n";
-    return 0;
+    return measure({folder, {}}, {emptyDir.path(), {}}, invoices,
+                   sqliteShell(QDir(folder).filePath("kolu.mdb")));
 }

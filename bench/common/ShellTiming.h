@@ -43,3 +43,21 @@ inline double shellMilliseconds(const QString& file, const QString& sql) {
     const auto match = real.match(report);
     return match.hasMatch() ? match.captured(1).toDouble() * 1000 : -1;
 }
+
+// psql's own timer for `sql` on the server database `url`, in milliseconds (the better of two
+// runs, so the server's cache is warm as it is for the program); -1 when it reports none.
+inline double psqlMilliseconds(const QString& url, const QString& sql) {
+    QProcess psql;
+    psql.start("psql", {"-X", "-q", "-o", "/dev/null", url});
+    psql.write(("\\timing on\n" + sql + ";\n" + sql + ";\n").toUtf8());
+    psql.closeWriteChannel();
+    psql.waitForFinished(-1);
+    const QString report = QString::fromUtf8(psql.readAllStandardOutput());
+    static const QRegularExpression time("Time: ([0-9.]+) ms");
+    double best = -1;
+    for (auto it = time.globalMatch(report); it.hasNext();) {
+        const double ms = it.next().captured(1).toDouble();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
