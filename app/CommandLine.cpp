@@ -13,6 +13,7 @@
 #include "InvoiceCommandLine.h"
 #include "InvoicePrintEntry.h"
 #include "InvoicePrintSource.h"
+#include "InvoiceStateCommand.h"
 #include "PasswdCommand.h"
 #include "PrintLayout.h"
 #include "RepairCommand.h"
@@ -227,6 +228,23 @@ int report(const Parsed& p, const QString& folder, QTextStream& out, QTextStream
     return ReportCommand::run(db->connection(), folder, p.rest, out, err);
 }
 
+int voidInvoice(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return InvoiceStateCommand::voidInvoice(db->connection(), p.rest, out, err);
+}
+
+int unvoid(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return InvoiceStateCommand::unvoid(db->connection(), p.rest,
+                                       InvoiceStateCommand::askOnTerminal(err), out, err);
+}
+
+int credit(const Parsed& p, const QString& folder, QTextStream& out, QTextStream& err) {
+    const auto db = openStore(p, folder, Database::Creation::ExistingOnly);
+    return InvoiceStateCommand::credit(db->connection(), p.rest,
+                                       InvoiceStateCommand::askOnTerminal(err), out, err);
+}
+
 int calc(const Parsed& p, const QString&, QTextStream& out, QTextStream& err) {
     return CalcCommand::run(p.rest, out, err);
 }
@@ -288,6 +306,9 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("restore"), restore},
         {QStringLiteral("repair"), repair},
         {QStringLiteral("copy-to-server"), copyToServer},
+        {QStringLiteral("void"), voidInvoice},
+        {QStringLiteral("unvoid"), unvoid},
+        {QStringLiteral("credit"), credit},
     };
     return table;
 }
@@ -329,6 +350,12 @@ QString usage() {
         "  import buyers|sellers|goods 文件\n"
         "                            把工作簿(.xls .xlsx .csv)中的购货单位、销货单位或商品\n"
         "                            加入资料，已有的跳过\n"
+        "  void --invoice 号码 --reason 原因 [--date 日期]\n"
+        "                            作废发票（保留在列表中，不再计入报表和合计）\n"
+        "  unvoid --invoice 号码 [--yes]\n"
+        "                            取消作废（先询问，--yes 不问）\n"
+        "  credit --invoice 号码 --number 新号码 [--yes]\n"
+        "                            开红字发票：负数明细，备注写明对应正数发票\n"
         "  backup [文件]             备份数据库并检查备份（默认存入数据文件夹的“备份”）\n"
         "  restore 备份文件          检查备份后恢复它，原数据另存为带日期的副本\n"
         "  repair [--yes]            "

@@ -5,12 +5,20 @@
 
 namespace InvoiceBatchPrint {
 
+namespace {
+// A voided invoice is not printed; a batch passes over it.
+bool voided(const RowSet& titleqry, int row) {
+    return titleqry.value(row, QStringLiteral("作废")).toBool();
+}
+} // namespace
+
 QList<qint64> cidsOf(RowSet& titleqry) {
     titleqry.fetchAll();
     QList<qint64> cids;
     cids.reserve(titleqry.rowCount());
     for (int row = 0; row < titleqry.rowCount(); ++row)
-        cids.append(titleqry.value(row, QStringLiteral("cid")).toLongLong());
+        if (!voided(titleqry, row))
+            cids.append(titleqry.value(row, QStringLiteral("cid")).toLongLong());
     return cids;
 }
 
@@ -30,7 +38,7 @@ QList<qint64> cidsDated(QSqlDatabase db, QDate from, QDate to) {
     QList<qint64> cids;
     for (int row = 0; row < titleqry.rowCount(); ++row) {
         const QDate date = titleqry.value(row, QStringLiteral("开票日期")).toDate();
-        if (date.isValid() && date >= from && date <= to)
+        if (date.isValid() && date >= from && date <= to && !voided(titleqry, row))
             cids.append(titleqry.value(row, QStringLiteral("cid")).toLongLong());
     }
     return cids;

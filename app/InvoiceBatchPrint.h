@@ -10,7 +10,7 @@
 class RowSet;
 
 // Printing several stored invoices in one layout, for the register's list and the command
-// line's "print --layout L --search TEXT --pdf F".
+// line's "print --layout L --search TEXT --pdf F". Voided invoices are left out.
 namespace InvoiceBatchPrint {
 
 // The cids of every invoice the register's search finds for `text` (all invoices when it is

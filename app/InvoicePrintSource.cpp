@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "InvoiceTotals.h"
+#include "InvoiceVoid.h"
 #include "RowSet.h"
 #include "ValueText.h"
 
@@ -60,6 +61,7 @@ InvoicePrintInput fromDatabase(QSqlDatabase db, qint64 cid) {
     title.open();
     if (title.isEmpty())
         throw DbError(QStringLiteral("没有 cid 为 %1 的发票").arg(cid));
+    InvoiceVoid::refusePrinting(title);
     RowSet lines(db, QStringLiteral("select * from detail where cid=:cid order by id"));
     lines.setParam(QStringLiteral("cid"), cid);
     lines.open();

@@ -29,9 +29,9 @@ public:
     // Every header whose totals differ from its lines, in cid order. A header never given
     // totals (both null) whose lines add up to nothing is sound.
     QVector<Mismatch> mismatches() const;
-
-private:
+    // What the stored lines of `cid` add up to.
     InvoiceTotals ofLines(qint64 cid) const;
 
+private:
     QSqlDatabase db_;
 };

@@ -109,8 +109,12 @@ void InvoiceRegister::changeInvoiceNumber(const QString& number) {
 }
 
 bool InvoiceRegister::invoiceNumberExists(const QString& number, qint64 exceptCid) const {
+    return numberExists(db_, number, exceptCid);
+}
+
+bool InvoiceRegister::numberExists(QSqlDatabase db, const QString& number, qint64 exceptCid) {
     QSqlQuery q = SqlCommand::run(
-        db_, QStringLiteral("select count(*) from title where 发票号码 = ? and cid <> ?"),
+        db, QStringLiteral("select count(*) from title where 发票号码 = ? and cid <> ?"),
         {number, exceptCid});
     return q.next() && q.value(0).toLongLong() > 0;
 }
@@ -158,13 +162,14 @@ qint64 InvoiceRegister::currentCid() const {
     return titleqry_->value(Cid).toLongLong();
 }
 
-void InvoiceRegister::requireCurrentInvoice(const QString& action) {
+qint64 InvoiceRegister::requireCurrentInvoice(const QString& action) {
     // A header typed into an empty list has no cid until it is written.
     if (titleqry_->state() == RowSet::State::Insert)
         titleqry_->saveAll();
     if (!titleqry_->isOpen() || titleqry_->currentRow() < 0 || titleqry_->value(Cid).isNull())
         throw DbError(
             QStringLiteral("没有选中的发票，不能%1。请先在发票列表中选择一张发票。").arg(action));
+    return currentCid();
 }
 
 void InvoiceRegister::saveAll() {

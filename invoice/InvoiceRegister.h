@@ -53,6 +53,7 @@ public:
     void changeInvoiceNumber(const QString& number);
     // Whether an invoice other than `exceptCid` already has this number.
     bool invoiceNumberExists(const QString& number, qint64 exceptCid = 0) const;
+    static bool numberExists(QSqlDatabase db, const QString& number, qint64 exceptCid = 0);
 
     // Line menu: "增加" appends an empty-named line to the current invoice, writes it and makes
     // it current; refused when no invoice is current. "删除" deletes the current line at once.
@@ -61,18 +62,19 @@ public:
     void N2Click();
     void N7Click();
 
-    // Throws DbError, naming `action`, when no stored invoice is current (a header typed into
-    // an empty list is written first).
-    void requireCurrentInvoice(const QString& action);
+    // The cid of the current invoice; throws DbError, naming `action`, when no stored invoice
+    // is current (a header typed into an empty list is written first).
+    qint64 requireCurrentInvoice(const QString& action);
     // Throws DbError unless the number is non-empty and made of the digits 0-9.
     static void checkInvoiceNumber(const QString& number);
+
+    // Re-reads the list and makes the invoice `cid` current; falls back to the full list when
+    // the search in force hides it.
+    void showInvoice(qint64 cid);
 
 private:
     qint64 currentCid() const;
     void saveAll();
-    // Re-reads the list and makes the invoice `cid` current; falls back to the full list when
-    // the search in force hides it.
-    void showInvoice(qint64 cid);
     bool moveToCid(qint64 cid);
     void clearSort();
 

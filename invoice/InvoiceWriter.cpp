@@ -25,7 +25,8 @@ qint64 InvoiceWriter::addHeader(const QString& number, const QDate& date) {
     return cid;
 }
 
-qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date) {
+qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date,
+                           const std::function<void(qint64)>& finish) {
     const QString headerColumns = columnList(QStringLiteral("title"), {QStringLiteral("cid")});
     const QString lineColumns =
         columnList(QStringLiteral("detail"), {QStringLiteral("id"), QStringLiteral("cid")});
@@ -36,16 +37,21 @@ qint64 InvoiceWriter::copy(qint64 cid, const QString& number, const QDate& date)
         QStringLiteral("insert into title (cid, %1) select ?, %1 from title where cid = ?")
             .arg(headerColumns),
         {newCid, cid});
-    SqlCommand::run(db_,
-                    QStringLiteral("update title set 发票号码 = ?, 是否收款 = ?, 开票日期 = ?, "
-                                   "中文日期 = ? where cid = ?"),
-                    {number, stored(false), stored(date), ChineseDate(date), newCid});
+    // Before the lines: the database takes no lines for a voided invoice.
+    SqlCommand::run(
+        db_,
+        QStringLiteral("update title set 发票号码 = ?, 是否收款 = ?, 开票日期 = ?, "
+                       "中文日期 = ?, 收款日期 = null, 作废 = ?, 作废日期 = null, "
+                       "作废原因 = null, 正数发票cid = null where cid = ?"),
+        {number, stored(false), stored(date), ChineseDate(date), stored(false), newCid});
     // Inserted in line order, so the new ids keep the order of the lines.
     SqlCommand::run(db_,
                     QStringLiteral("insert into detail (cid, %1) select ?, %1 from detail where "
                                    "cid = ? order by id")
                         .arg(lineColumns),
                     {newCid, cid});
+    if (finish)
+        finish(newCid);
     announce(newCid, StoreChange::Kind::Added);
     transaction.commit();
     return newCid;

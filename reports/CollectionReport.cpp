@@ -1,6 +1,7 @@
 #include "CollectionReport.h"
 
 #include "Currency.h"
+#include "InvoiceVoid.h"
 #include "PinyinCollation.h"
 #include "SqlCommand.h"
 #include "SqlDialect.h"
@@ -90,7 +91,9 @@ ReportDataSet CollectionReport::collect(const QSqlDatabase& db, Kind kind, const
     const SqlDialect dialect = SqlDialect::forDatabase(db);
     dropWhenPresent(db, d);
     SqlCommand::execute(db, d.emptyStatement);
-    QStringList lines = {d.firstFillLine, FillSelect, d.whereLine};
+    // Voided invoices are kept but no longer count.
+    QStringList lines = {d.firstFillLine, FillSelect, d.whereLine,
+                         QStringLiteral(" and ") + InvoiceVoid::notVoided()};
     QVariantHash params;
     if (!filter.fromText.isEmpty() && !filter.toText.isEmpty()) {
         lines << DateLine;

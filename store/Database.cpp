@@ -440,13 +440,18 @@ QStringList Database::versionFaults() const {
 QStringList Database::tableFaults() const {
     const QString file = QDir::toNativeSeparators(filePath_) + QStringLiteral("：");
     QStringList faults;
+    const int version = schemaVersion();
     for (const TableDefinition& def : SchemaDefinition::tables()) {
         const TableInfo info = table(def.name);
         if (!info.exists()) {
             faults << file + QStringLiteral("缺少表 %1").arg(def.name);
             continue;
         }
-        for (const ColumnDefinition& c : def.columns) {
+        QVector<ColumnDefinition> columns = def.columns;
+        for (const AddedColumn& added : SchemaDefinition::addedColumns())
+            if (added.table == def.name && added.version <= version)
+                columns << added.column;
+        for (const ColumnDefinition& c : columns) {
             const int i = info.indexOf(c.name);
             if (i < 0)
                 faults << file + QStringLiteral("表 %1 缺少字段 %2").arg(def.name, c.name);

@@ -6,6 +6,8 @@
 #include "SqlCommand.h"
 #include "ValueCodec.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 void createBaseTables(const QSqlDatabase& db, const SqlDialect& dialect) {
@@ -142,6 +144,51 @@ void markAsOurs(const QSqlDatabase& db, const SqlDialect& dialect) {
             db, QStringLiteral("PRAGMA application_id = %1").arg(Migrations::applicationId()));
 }
 
+// The columns SchemaDefinition lists as added by step `version`, those the table lacks: a file
+// whose version number was set back (by hand, or by an older program) has them already.
+void addColumns(const QSqlDatabase& db, const SqlDialect& dialect, int version) {
+    for (const AddedColumn& added : SchemaDefinition::addedColumns())
+        if (added.version == version && !db.record(added.table).contains(added.column.name))
+            SqlCommand::run(db, dialect.addColumn(added.table, added.column));
+}
+
+// A voided invoice is kept as it was voided: its header changes only by being unvoided, and
+// its lines not at all, from any program or workstation. (Copying lines onto another store
+// goes before the headers, so it is never refused.)
+void guardVoidedInvoices(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const QString yes = dialect.booleanLiteral(true);
+    const QString message = QStringLiteral("这张发票已作废，不能修改。要修改，请先取消作废。");
+    const QString voided = QStringLiteral("EXISTS (SELECT 1 FROM title WHERE \"作废\" = %1 AND "
+                                          "(%2))");
+    struct Guard {
+        const char* name;
+        const char* table;
+        const char* event;
+        QString condition;
+    };
+    const QList<Guard> guards = {
+        {"title_voided_update", "title", "UPDATE",
+         QStringLiteral("OLD.\"作废\" = %1 AND NEW.\"作废\" = %1").arg(yes)},
+        {"title_voided_delete", "title", "DELETE", QStringLiteral("OLD.\"作废\" = %1").arg(yes)},
+        {"detail_voided_insert", "detail", "INSERT",
+         voided.arg(yes, QStringLiteral("cid = NEW.cid"))},
+        {"detail_voided_update", "detail", "UPDATE",
+         voided.arg(yes, QStringLiteral("cid = OLD.cid OR cid = NEW.cid"))},
+        {"detail_voided_delete", "detail", "DELETE",
+         voided.arg(yes, QStringLiteral("cid = OLD.cid"))}};
+    for (const Guard& g : guards)
+        for (const QString& sql :
+             dialect.guardTrigger(QString::fromLatin1(g.name), QString::fromLatin1(g.table),
+                                  QString::fromLatin1(g.event), g.condition, message))
+            SqlCommand::run(db, sql);
+}
+
+// Voided invoices, collection dates, red-letter invoices and the invoice each corrects.
+void addInvoiceStates(const QSqlDatabase& db, const SqlDialect& dialect) {
+    addColumns(db, dialect, 9);
+    guardVoidedInvoices(db, dialect);
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -154,7 +201,8 @@ QVector<MigrationStep> build() {
         {7, QStringLiteral("invoice list sorted by any column"), indexListOrders},
         {Migrations::ApplicationIdVersion, QStringLiteral("the file marked as the program's own"),
          markAsOurs},
-        // Append the next step here: {9, QStringLiteral("..."), [](const QSqlDatabase& db,
+        {9, QStringLiteral("voided and red-letter invoices, collection dates"), addInvoiceStates},
+        // Append the next step here: {10, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };
 }

@@ -78,14 +78,14 @@ Schema pattern(int version) {
 }
 
 // The server keeps what the file keeps, less the file's own search index (its shadow tables
-// and the triggers that fill them) and with the server's: a trigram index of that name, the
-// version table, and a trigger giving each new invoice its key.
+// and the triggers that fill them, all named after it) and with the server's: a trigram index of
+// that name, the version table, and a trigger giving each new invoice its key.
 Schema serverPattern() {
     Schema schema = pattern(Migrations::latestVersion());
     const QString search = QStringLiteral("title_search");
     schema.objects.removeIf([&](const auto& it) {
         const SchemaObject& o = it.value();
-        return o.kind == u"trigger" || o.name.startsWith(search) || o.name.startsWith(u"sqlite_");
+        return o.name.startsWith(search) || o.name.startsWith(u"sqlite_");
     });
     schema.objects.insert(keyOf(QStringLiteral("index"), search),
                           {QStringLiteral("index"), search, QStringLiteral("title"), {}});

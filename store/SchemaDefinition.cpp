@@ -98,6 +98,17 @@ QVector<TableDefinition> build() {
             reportWork(QStringLiteral("qry3"))};
 }
 
+// Voided invoices (date and reason), the date an invoice was collected, and the invoice a
+// red-letter invoice corrects (its cid).
+QVector<AddedColumn> added() {
+    const QString title = QStringLiteral("title");
+    return {{9, title, typed(QStringLiteral("作废"), ColumnType::YesNo)},
+            {9, title, typed(QStringLiteral("作废日期"), ColumnType::Date)},
+            {9, title, text(QStringLiteral("作废原因"))},
+            {9, title, typed(QStringLiteral("收款日期"), ColumnType::Date)},
+            {9, title, typed(QStringLiteral("正数发票cid"), ColumnType::Integer)}};
+}
+
 } // namespace
 
 const ColumnDefinition* TableDefinition::column(const QString& name) const {
@@ -116,6 +127,11 @@ const ColumnDefinition* TableDefinition::keyColumn() const {
 
 const QVector<TableDefinition>& SchemaDefinition::tables() {
     static const QVector<TableDefinition> all = build();
+    return all;
+}
+
+const QVector<AddedColumn>& SchemaDefinition::addedColumns() {
+    static const QVector<AddedColumn> all = added();
     return all;
 }
 

@@ -20,6 +20,9 @@ DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) 
     const QString access = SqlCommand::accessProblem(db, error);
     if (!access.isEmpty())
         return DbError(access);
+    const QString refused = SqlDialect::guardMessage(error.text());
+    if (!refused.isEmpty())
+        return DbError(refused);
     return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2").arg(error.text().trimmed(), sql));
 }
 

@@ -167,6 +167,47 @@ QString SqlDialect::createTable(const TableDefinition& table) const {
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table.name), columns.join(u", "));
 }
 
+QString SqlDialect::addColumn(const QString& table, const ColumnDefinition& column) const {
+    const QString fill = column.type == ColumnType::YesNo
+                             ? QStringLiteral(" DEFAULT ") + booleanLiteral(false)
+                             : QString();
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3%4")
+        .arg(quoteName(table), quoteName(column.name), typeName(column), fill);
+}
+
+namespace {
+// Marks a guard trigger's message inside the engine's error text.
+const QString GuardOpen = QStringLiteral("【拒绝】");
+const QString GuardClose = QStringLiteral("【/拒绝】");
+} // namespace
+
+QStringList SqlDialect::guardTrigger(const QString& name, const QString& table,
+                                     const QString& event, const QString& condition,
+                                     const QString& message) const {
+    const QString marked = singleQuoted(GuardOpen + message + GuardClose);
+    if (engine_ != Engine::PostgreSQL)
+        return {
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 FOR EACH ROW WHEN %4 "
+                           "BEGIN SELECT RAISE(ABORT, %5); END")
+                .arg(quoteName(name), event, quoteName(table), condition, marked)};
+    return {QStringLiteral(
+                "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF %2 THEN RAISE EXCEPTION '%', %3; END IF; "
+                "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+                .arg(quoteName(name), condition, marked),
+            QStringLiteral(
+                "CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(quoteName(name), event, quoteName(table))};
+}
+
+QString SqlDialect::guardMessage(const QString& errorText) {
+    const qsizetype open = errorText.indexOf(GuardOpen);
+    const qsizetype close = errorText.indexOf(GuardClose);
+    if (open < 0 || close < open)
+        return {};
+    return errorText.mid(open + GuardOpen.size(), close - open - GuardOpen.size());
+}
+
 QString SqlDialect::insertStatement(const QString& table, const QStringList& columns,
                                     const QString& returnedKey) const {
     const QString returning = returnedKey.isEmpty() || engine_ != Engine::PostgreSQL

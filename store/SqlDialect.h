@@ -52,6 +52,17 @@ public:
     QString lockSchemaChange() const;
     QString lockNewKeys(const QString& table) const;
     QString createTable(const TableDefinition& table) const;
+    // A column added to a table that has rows: a yes/no column reads "no" on them, as on rows
+    // written without it.
+    QString addColumn(const QString& table, const ColumnDefinition& column) const;
+    // Makes the engine refuse `event` ("INSERT", "UPDATE" or "DELETE") of a row of `table`
+    // while `condition` (over NEW and OLD) holds, whoever writes: the statement fails with
+    // `message`, which guardMessage() finds in the engine's error text. A guard of that name
+    // already there is kept (SQLite) or replaced (PostgreSQL).
+    QStringList guardTrigger(const QString& name, const QString& table, const QString& event,
+                             const QString& condition, const QString& message) const;
+    // The message of a guard trigger in an engine's error text; empty for any other error.
+    static QString guardMessage(const QString& errorText);
     // With returnedKey, a server hands back the key it gave the row as the statement's result
     // (SQLite's caller asks for the last insert id instead).
     QString insertStatement(const QString& table, const QStringList& columns,

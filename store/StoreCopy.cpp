@@ -28,8 +28,9 @@ qint64 rowCount(const Database& db, const QString& table) {
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// The tables both stores declare, in the target's order; the marks of programs that have the
-// file open belong to the file, not to the data.
+// The tables both stores declare, in the target's order but lines first: the target refuses
+// lines of a voided invoice that is already there. The marks of programs that have the file
+// open belong to the file, not to the data.
 QStringList sharedTables(const Database& source, const Database& target) {
     QStringList names;
     const QStringList inSource = source.tableNames();
@@ -37,6 +38,8 @@ QStringList sharedTables(const Database& source, const Database& target) {
         if (inSource.contains(t) && t != u"schema_version" && t != u"open_session" &&
             source.table(t).exists())
             names << t;
+    if (names.removeOne(QStringLiteral("detail")))
+        names.prepend(QStringLiteral("detail"));
     return names;
 }
 

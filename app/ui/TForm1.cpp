@@ -4,6 +4,7 @@
 #include "ChangeFeed.h"
 #include "ChangeMessage.h"
 #include "ChineseDate.h"
+#include "CollectionDate.h"
 #include "DataGrid.h"
 #include "Database.h"
 #include "DatabaseCheckStatus.h"
@@ -21,6 +22,8 @@
 #include "InvoicePrintCommands.h"
 #include "InvoicePrintSource.h"
 #include "InvoiceRegister.h"
+#include "InvoiceStateActions.h"
+#include "InvoiceVoid.h"
 #include "LiveLists.h"
 #include "PartySide.h"
 #include "PinyinCollation.h"
@@ -121,6 +124,7 @@ TForm1::TForm1(const QString& dataFolder, QWidget* parent, const QString& server
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
     // The row sets go before the connection they run on.
+    delete stateActions_;
     delete register_;
     delete editor_;
     qDeleteAll(findChildren<RowSet*>());
@@ -295,6 +299,11 @@ QWidget* TForm1::buildHeaderPanel() {
     renumber->setFixedWidth(renumber->fontMetrics().horizontalAdvance(renumber->text()) + 16);
     connect(renumber, &QPushButton::clicked, this, &TForm1::fpnobtnClick);
     numberRow->addWidget(renumber);
+    // Beside the number rather than on the toolbar, which fills a 1024-pixel screen.
+    auto* states =
+        named(new QPushButton(QStringLiteral("&V 作废/红字"), panel), QStringLiteral("zfbtn"));
+    states->setToolTip(QStringLiteral("作废、取消作废、开红字发票（Alt+V）"));
+    numberRow->addWidget(states);
     grid->addLayout(numberRow, 0, 3);
     grid->addWidget(label(QStringLiteral("开票日期："), panel), 0, 4);
     auto* dateRow = new QHBoxLayout;
@@ -305,7 +314,14 @@ QWidget* TForm1::buildHeaderPanel() {
     grid->addLayout(dateRow, 0, 5);
     chk_ = named(new DbCheckBox(QStringLiteral("收款"), panel), QStringLiteral("chk"));
     chk_->setStyleSheet(QStringLiteral("color: red"));
-    grid->addWidget(chk_, 0, 6);
+    auto* paidRow = new QHBoxLayout;
+    paidRow->addWidget(chk_);
+    auto* collected = edit("skrq", false);
+    collected->setToolTip(QStringLiteral("收款日期：勾选收款时记为今天，可以修改"));
+    collected->setFixedWidth(
+        collected->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16);
+    paidRow->addWidget(collected);
+    grid->addLayout(paidRow, 0, 6);
 
     const QList<QPair<QString, const char*>> buyer = {{"名     称：", "ghmc"},
                                                       {"纳税人识别号：", "ghsbh"},
@@ -506,7 +522,8 @@ const QList<QPair<QString, QString>>& titleBindings() {
                                                             {"kpr", "开票人"},
                                                             {"DBEdit1", "oth1"},
                                                             {"DBEdit2", "oth2"},
-                                                            {"DBEdit3", "oth3"}};
+                                                            {"DBEdit3", "oth3"},
+                                                            {"skrq", "收款日期"}};
     return bindings;
 }
 
@@ -532,6 +549,13 @@ QVector<GridColumn> registerColumns() {
     c[0].widestValue = QStringLiteral("108位");
     c[4].visible = false;
     c[14].visible = false;
+    c.insert(4, column("收款日期", 100));
+    c.insert(4, column("正数发票cid", 40, "红字"));
+    c[4].text = [](const QVariant& original) {
+        return original.toLongLong() != 0 ? QStringLiteral("红字") : QString();
+    };
+    c.insert(4, column("作废", 40));
+    c[4].text = InvoiceVoid::marker;
     return c;
 }
 
@@ -1013,6 +1037,11 @@ void TForm1::connectInvoiceLogic() {
     for (const auto& [name, command] : lineCommands)
         connect(PopupMenu1_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered,
                 register_, command);
+    new CollectionDate(titleqry_, &QDate::currentDate, this);
+    stateActions_ = new InvoiceStateActions(
+        {this, findChild<QPushButton*>(QStringLiteral("zfbtn")), TabSheet1_, TabSheet2_, DBGridEh2_,
+         hgrid_, PopupMenu1_, isReadOnly()},
+        db, register_, titleqry_, [this](const QString& title) { return askInvoiceNumber(title); });
 }
 
 void TForm1::DBGridEh2TitleBtnClick(const QString& column) {
@@ -1240,6 +1269,7 @@ void TForm1::prnsetbtnClick() {
 InvoicePrintInput TForm1::currentPrintInput() {
     if (!titleqry_->isOpen() || titleqry_->currentRow() < 0)
         throw DbError(QStringLiteral("没有选中的发票，无法打印。"));
+    InvoiceVoid::refusePrinting(*titleqry_);
     // Lines first: walking them posts a line being edited, and the shown totals follow it.
     const QList<PrintLine> lines = InvoicePrintSource::readLines(*detailqry_);
     QHash<QString, QString> shown;

@@ -15,6 +15,7 @@ class ChangeFeed;
 class Database;
 class InvoiceEditor;
 class InvoiceRegister;
+class InvoiceStateActions;
 class InvoicePrintCommands;
 class RowSet;
 class DatabaseCheckStatus;
@@ -68,6 +69,8 @@ public:
     BackupActions* backupActions() const { return backupActions_; }
     InvoiceRegister* invoiceRegister() const { return register_; }
     InvoiceEditor* invoiceEditor() const { return editor_; }
+    // The 作废/红字 commands on the current invoice.
+    InvoiceStateActions* stateActions() const { return stateActions_; }
 
     // Handlers of the window.
     void FormShow();
@@ -168,6 +171,7 @@ private:
     RowSet* set3qry_ = nullptr;
     InvoiceRegister* register_ = nullptr;
     InvoiceEditor* editor_ = nullptr;
+    InvoiceStateActions* stateActions_ = nullptr;
 
     QHash<QString, QPointer<QDialog>> windows_;
     QTabWidget* PageControl1_ = nullptr;

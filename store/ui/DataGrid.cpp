@@ -81,6 +81,7 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     model_ = new RowSetModel(rowSet, fields, this);
     titles_ = new TitledProxyModel(this);
     titles_->setTitles(titles);
+    titles_->setLook([this](const QModelIndex& index, int role) { return look(index, role); });
     titles_->setSourceModel(model_);
     view_->setModel(titles_);
     for (int c = 0; c < columns.size(); ++c) {
@@ -411,4 +412,25 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         emit mousePressed();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::setMutedRows(std::function<bool(int row)> muted) {
+    muted_ = std::move(muted);
+    view_->viewport()->update();
+}
+
+std::optional<QVariant> DataGrid::look(const QModelIndex& index, int role) const {
+    if (!rowSet_ || !index.isValid() || index.column() >= columns_.size())
+        return std::nullopt;
+    if (role == Qt::ForegroundRole && muted_ && muted_(index.row()))
+        return QColor(Qt::gray);
+    const GridColumn& column = columns_[index.column()];
+    if (!column.text)
+        return std::nullopt;
+    if (role == Qt::DisplayRole)
+        return column.text(rowSet_->value(index.row(), column.field));
+    // The text stands in for a yes/no column's check box.
+    if (role == Qt::CheckStateRole)
+        return QVariant();
+    return std::nullopt;
 }

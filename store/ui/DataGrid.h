@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "GridColumn.h"
@@ -36,6 +37,8 @@ public:
     // Whether the keyboard may add rows (arrow-down past the end, Insert) and delete them.
     void setRowsEditable(bool editable) { rowsEditable_ = editable; }
     void setFooterVisible(bool visible);
+    // Rows for which `muted` holds are drawn in grey (a voided invoice in the register).
+    void setMutedRows(std::function<bool(int row)> muted);
     void setColumnVisible(const QString& field, bool visible);
     bool isColumnVisible(const QString& field) const;
 
@@ -79,6 +82,7 @@ private:
     void applyEditTriggers();
     void confirmAndDelete();
     int fieldIndex(const QString& field) const;
+    std::optional<QVariant> look(const QModelIndex& index, int role) const;
 
     QPointer<RowSet> rowSet_;
     QVector<GridColumn> columns_;
@@ -91,6 +95,7 @@ private:
     bool readOnly_ = false;
     bool rowsEditable_ = true;
     bool syncing_ = false;
+    std::function<bool(int row)> muted_;
     QString markerField_;
     Qt::SortOrder markerOrder_ = Qt::AscendingOrder;
 };

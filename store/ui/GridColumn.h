@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 // One column of a DataGrid: which field it shows and how.
 struct GridColumn {
@@ -19,6 +21,8 @@ struct GridColumn {
     QString widestValue; // a value the column must show uncut, e.g. "108位"
     QColor footerColor = Qt::black;
     Qt::Alignment footerAlignment = Qt::AlignCenter;
+    // Shown instead of the value when set (a marker such as 作废 for a yes/no column).
+    std::function<QString(const QVariant& value)> text;
 
     QString shownTitle() const { return title.isEmpty() ? field : title; }
 };

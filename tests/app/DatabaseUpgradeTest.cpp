@@ -1,10 +1,12 @@
 #include "Database.h"
 #include "DatabaseUpgradeDialog.h"
 #include "Migrations.h"
+#include "PinyinCollation.h"
 #include "SqlCommand.h"
 #include "UpgradeProgressPrinter.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,12 +17,17 @@
 class DatabaseUpgradeTest : public QObject {
     Q_OBJECT
 
-    // A file from before the list's indexes.
+    // A file from before the list's indexes, made by the steps up to then.
     static void makeOlderFile(const QString& folder) {
-        Database db(folder);
-        for (const QString& column : Migrations::listOrderColumns())
-            SqlCommand::run(db.connection(), QString("DROP INDEX \"title_by_%1\"").arg(column));
-        SqlCommand::run(db.connection(), QString("PRAGMA user_version = 6"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+            db.setDatabaseName(folder + "/kolu.mdb");
+            QVERIFY(db.open());
+            PinyinCollation::install(db);
+            Migrations::run(db, 0, 6);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("older");
     }
     static int listIndexes(const QString& folder) {
         Database db(folder, Database::Creation::ReadOnly);
