@@ -191,6 +191,10 @@ bool KeyReader::readCursor(const QSqlDatabase& db, const SqlDialect& dialect,
         int fetched = 0;
         ok = fetch.exec(dialect.fetchFromCursor(CursorName, rows));
         current = !ok || takeRows(fetch, out, &fetched);
+        // The next fetch may run long: what this one brought is shown meanwhile, even when a
+        // slow start handed over part of the first batch by time and left the rest.
+        if (current && !out.keys.isEmpty() && fetched == rows)
+            current = handOver(out);
         if (fetch.lastError().isValid()) {
             error = fetch.lastError();
             ok = false;
@@ -208,15 +212,20 @@ bool KeyReader::takeRows(QSqlQuery& query, Handover& out, int* rows) {
         out.keys.append(query.value(0).toLongLong());
         if (rows)
             ++*rows;
-        const qint64 now = clock_.elapsed();
-        if (out.keys.size() >= out.batch || now - out.batchStarted >= BatchMilliseconds) {
-            if (!deliver(out.generation, out.keys, false, {}))
-                return false;
-            out.delivered = true;
-            out.batch = LaterBatch;
-            out.batchStarted = now;
-        }
+        if ((out.keys.size() >= out.batch ||
+             clock_.elapsed() - out.batchStarted >= BatchMilliseconds) &&
+            !handOver(out))
+            return false;
     }
+    return true;
+}
+
+bool KeyReader::handOver(Handover& out) {
+    if (!deliver(out.generation, out.keys, false, {}))
+        return false;
+    out.delivered = true;
+    out.batch = LaterBatch;
+    out.batchStarted = clock_.elapsed();
     return true;
 }
 

@@ -76,6 +76,8 @@ private:
     bool readCursor(const QSqlDatabase& db, const SqlDialect& dialect, const QStringList& open,
                     Handover& out, QSqlError& error);
     bool takeRows(QSqlQuery& query, Handover& out, int* rows = nullptr);
+    // Hands over the keys found so far; false when the job is no longer current.
+    bool handOver(Handover& out);
     void endCursor(const QSqlDatabase& db, const SqlDialect& dialect);
     bool deliver(quint64 generation, QVector<qint64>& keys, bool done, const QString& error);
 

@@ -170,12 +170,17 @@ private slots:
     }
 
     // The first keys come while the statement still runs (a server sends a result only as its
-    // buffer fills, unless asked for a batch), and the reader's open read blocks no writes of
-    // another workstation.
+    // buffer fills, unless asked for a batch), all of the first batch even when its first row
+    // is slow to come (on the server a pause before it), and the reader's open read blocks no
+    // writes of another workstation.
     void firstKeysComeWhileTheStatementRuns() {
+        const QString slowStart = TestStore::onServer()
+                                      ? QStringLiteral("(select count(*) - 1 from pg_sleep(0.1))")
+                                      : QStringLiteral("0");
         KeyReader reader(conn());
-        reader.start(QStringLiteral("select cid from title union all %1").arg(endlessKeys()), {},
-                     10);
+        reader.start(QStringLiteral("select cid from title where cid > %1 union all %2")
+                         .arg(slowStart, endlessKeys()),
+                     {}, 10);
         QVector<qint64> keys;
         QDeadlineTimer limit(60000);
         while (keys.size() < 10 && !limit.hasExpired()) {
