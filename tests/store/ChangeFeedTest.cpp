@@ -46,7 +46,7 @@ class ChangeFeedTest : public QObject {
         LiveLists lists;
     };
 
-    static void seed(const QSqlDatabase& db) {
+    static void fillThreeInvoices(const QSqlDatabase& db) {
         for (int cid : {1, 2, 3})
             SqlCommand::execute(db, QStringLiteral("insert into title (cid, 复核) values (%1, "
                                                    "'原%1')")
@@ -94,7 +94,7 @@ private slots:
         QFETCH(bool, aChangesTheEditedRow);
         TestStore store;
         Desk a(store, 0);
-        seed(a.db->connection());
+        fillThreeInvoices(a.db->connection());
         Desk b(store, incremental);
         a.list.reload();
         b.list.reload();
@@ -145,7 +145,7 @@ private slots:
             QSKIP("the local file tells only that it changed");
         TestStore store;
         Desk a(store, 0);
-        seed(a.db->connection());
+        fillThreeInvoices(a.db->connection());
         Desk b(store, 0);
         a.list.reload();
         b.list.reload();
