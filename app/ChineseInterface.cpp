@@ -3,6 +3,7 @@
 #include "FontSubstitutions.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -49,7 +50,8 @@ bool install(QCoreApplication& app) {
     // A desktop's own file dialog speaks the machine's language, English on a C locale; Qt's
     // speaks Chinese with the translation below.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    installFontSubstitutions();
+    if (qobject_cast<QGuiApplication*>(&app)) // a text-only command has no fonts
+        installFontSubstitutions();
     auto* translator = new QTranslator(&app);
     const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -367,6 +367,13 @@ bool wantsCommand(const QStringList& arguments) {
     return !p.command.isEmpty() || !p.error.isEmpty();
 }
 
+bool writesTextOnly(const QStringList& arguments) {
+    static const QStringList textOnly = {QStringLiteral("list"), QStringLiteral("--version"),
+                                         QStringLiteral("--help"), QStringLiteral("-h")};
+    const Parsed p = parse(arguments);
+    return p.error.isEmpty() && textOnly.contains(p.command);
+}
+
 QString dataDirOption(const QStringList& arguments) {
     return parse(arguments).dataDir;
 }

@@ -9,6 +9,8 @@ namespace CommandLine {
 
 // True when the arguments (without the program name) ask for a command rather than the windows.
 bool wantsCommand(const QStringList& arguments);
+// True when the command only reads and writes text: it needs no fonts, pages or pictures.
+bool writesTextOnly(const QStringList& arguments);
 // The data folder given with --data-dir, or empty.
 QString dataDirOption(const QStringList& arguments);
 // The server address given with --server, or empty.

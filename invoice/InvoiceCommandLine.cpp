@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace InvoiceCommandLine {
@@ -46,12 +47,19 @@ ListOptions parseListOptions(const QStringList& arguments) {
     return options;
 }
 
-void sortList(RowSet& titleqry, const QString& column, bool descending) {
-    if (!titleqry.hasColumn(column))
-        throw DbError(QStringLiteral("发票列表中没有列“%1”。").arg(column));
+// Given before the list opens, so the database reads the keys once, in the sorted order, rather
+// than once as listed and again sorted. A column the list lacks is only known once it is open.
+void sortBeforeOpening(RowSet& titleqry, const QString& column, bool descending) {
+    if (column.isEmpty())
+        return;
     if (!TitleSort::isSortable(column))
         throw DbError(QStringLiteral("列“%1”不能排序。").arg(column));
     TitleSort::sort(titleqry, column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void requireSortColumn(const RowSet& titleqry, const QString& column) {
+    if (!column.isEmpty() && !titleqry.hasColumn(column))
+        throw DbError(QStringLiteral("发票列表中没有列“%1”。").arg(column));
 }
 
 QString cell(const RowSet& titleqry, int row, const QString& column) {
@@ -104,17 +112,20 @@ void openList(RowSet& titleqry, QSqlDatabase db, const QStringList& arguments) {
     // Read as the window reads it: keys first, the values a page at a time, so a long list
     // streams out with little memory.
     titleqry.setIncrementalFetch(ListPage);
+    sortBeforeOpening(titleqry, options.sortColumn, options.descending);
     if (options.search)
         InvoiceSearch::run(titleqry, db, *options.search);
     else
         titleqry.open();
-    if (!options.sortColumn.isEmpty())
-        sortList(titleqry, options.sortColumn, options.descending);
+    requireSortColumn(titleqry, options.sortColumn);
 }
 
 int list(QSqlDatabase db, const QStringList& arguments, QTextStream& out, QTextStream& err) {
     try {
         RowSet titleqry(db, InvoiceSearch::initialSql());
+        // No window waits on this list: its keys are read here, on this connection, rather
+        // than by a reader of their own on a second one (on a server, a second login).
+        titleqry.setFirstRowsWait(std::numeric_limits<int>::max());
         openList(titleqry, db, arguments);
         const QStringList columns = {QStringLiteral("cid"),      QStringLiteral("发票号码"),
                                      QStringLiteral("开票日期"), QStringLiteral("购货单位名称"),

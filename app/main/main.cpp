@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -39,12 +40,21 @@ void ensureRuntimeFolder() {
     qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
 }
 
-int runCommand(int argc, char** argv, const QStringList& args) {
+// A command that writes text only starts without the graphics layer: loading its fonts would
+// take longer than a search on a large list.
+std::unique_ptr<QCoreApplication> commandApplication(int& argc, char** argv,
+                                                     const QStringList& args) {
+    if (CommandLine::writesTextOnly(args))
+        return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // commands draw PDFs, never windows
-    QGuiApplication app(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int runCommand(int argc, char** argv, const QStringList& args) {
+    const std::unique_ptr<QCoreApplication> app = commandApplication(argc, argv, args);
     QCoreApplication::setApplicationVersion(QStringLiteral(FAPIAO_VERSION));
-    ChineseInterface::install(app);
+    ChineseInterface::install(*app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int code = CommandLine::run(args, QCoreApplication::applicationDirPath(), out, err);
