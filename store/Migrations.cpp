@@ -189,6 +189,15 @@ void addInvoiceStates(const QSqlDatabase& db, const SqlDialect& dialect) {
     guardVoidedInvoices(db, dialect);
 }
 
+// Moving to an invoice looks for the red-letter invoices that correct it; without an index
+// every move read the whole of title. Few invoices are corrections: only those are indexed.
+void indexCorrections(const QSqlDatabase& db, const SqlDialect& dialect) {
+    const QString column = dialect.quoteName(QStringLiteral("正数发票cid"));
+    SqlCommand::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON title (%2) "
+                                       "WHERE %2 IS NOT NULL")
+                            .arg(dialect.quoteName(QStringLiteral("title_正数发票cid")), column));
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -202,7 +211,9 @@ QVector<MigrationStep> build() {
         {Migrations::ApplicationIdVersion, QStringLiteral("the file marked as the program's own"),
          markAsOurs},
         {9, QStringLiteral("voided and red-letter invoices, collection dates"), addInvoiceStates},
-        // Append the next step here: {10, QStringLiteral("..."), [](const QSqlDatabase& db,
+        {10, QStringLiteral("red-letter invoices found by the invoice they correct"),
+         indexCorrections},
+        // Append the next step here: {11, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };
 }

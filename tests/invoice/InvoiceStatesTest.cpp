@@ -13,6 +13,7 @@
 #include "ValueCodec.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -90,6 +91,7 @@ private slots:
     void redLetterRefusals();
     void collectionDateFollowsTheTick();
     void upgradeKeepsExistingInvoices();
+    void correctionsAreFoundByAnIndex();
 };
 
 void InvoiceStatesTest::voidNeedsAReason() {
@@ -376,6 +378,30 @@ void InvoiceStatesTest::upgradeKeepsExistingInvoices() {
     QCOMPARE(title.value(Voided).toBool(), false);
     QVERIFY(title.value(QStringLiteral("收款日期")).isNull());
     QVERIFY(title.value(QStringLiteral("正数发票cid")).isNull());
+}
+
+// Moving through a large list looks up each invoice's corrections: that must not read all of
+// title. The step that makes the index may run again on a store that has it.
+void InvoiceStatesTest::correctionsAreFoundByAnIndex() {
+    InvoiceFixture f;
+    addThreeLineInvoice(f, 1, QStringLiteral("00012345"));
+    RedLetterInvoice(f.db()).create(1, QStringLiteral("00012399"), Today);
+    const SqlDialect dialect = SqlDialect::forDatabase(f.db());
+    for (const MigrationStep& step : Migrations::steps())
+        if (step.toVersion == 10)
+            step.apply(f.db(), dialect);
+
+    const bool server = dialect.engine() == SqlDialect::Engine::PostgreSQL;
+    if (server) // a table this small is read whole unless that is ruled out
+        SqlCommand::run(f.db(), QStringLiteral("SET enable_seqscan = off"));
+    QSqlQuery plan = SqlCommand::run(
+        f.db(), QStringLiteral("%1 select cid, 作废 from title where 正数发票cid = 1 order by cid")
+                    .arg(server ? "EXPLAIN" : "EXPLAIN QUERY PLAN"));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(server ? 0 : 3).toString();
+    QVERIFY2(steps.join(u'|').contains(QStringLiteral("title_正数发票cid")),
+             qPrintable(steps.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(InvoiceStatesTest)
