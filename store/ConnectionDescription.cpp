@@ -193,6 +193,11 @@ ConnectionDescription::SqlSettings ConnectionDescription::sqlSettings() const {
         s.password = value(QStringLiteral("Password"));
         // An unreachable server gives up after a few seconds instead of hanging the program.
         s.connectOptions = QStringLiteral("connect_timeout=5");
+        // Most list reads are broken off as the user types on. A statement the server splits
+        // over parallel workers takes hundreds of milliseconds to break off, while they start
+        // and stop, and on a server shared by several desks the workers take others' time.
+        s.connectOptions += QStringLiteral(";options=") +
+                            libpqValue(QStringLiteral("-c max_parallel_workers_per_gather=0"));
         for (const QString& key : {SslModeKey, SslRootCertKey})
             if (!value(key).isEmpty())
                 s.connectOptions += u';' + key + u'=' + libpqValue(value(key));

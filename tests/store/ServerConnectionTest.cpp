@@ -5,6 +5,7 @@
 #include "TestStore.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
 #include <functional>
@@ -91,6 +92,15 @@ private slots:
         }
         Database plain(open(QStringLiteral("disable")));
         QVERIFY(plain.isServer());
+    }
+
+    // The program's statements are often broken off as the user types on: none may wait for
+    // parallel workers to start and stop first.
+    void statementsRunWithoutParallelWorkers() {
+        QSqlQuery workers = SqlCommand::run(admin_->connection(),
+                                            QStringLiteral("SHOW max_parallel_workers_per_gather"));
+        QVERIFY(workers.next());
+        QCOMPARE(workers.value(0).toString(), QStringLiteral("0"));
     }
 
     // A role is told which rights it lacks, never that the database is damaged; reading needs
