@@ -345,6 +345,8 @@ QString usage() {
         "并逐表核对行数与金额合计\n"
         "  report summary|unpaid [--from 日期] [--to 日期] [--buyer 购货单位] --pdf 文件\n"
         "                            收款情况报表（发票汇总 / 未收款发票）输出为 PDF\n"
+        "  report ageing [--at 日期] [--buyer 购货单位] --pdf 文件 | --xlsx 文件\n"
+        "                            应收账款账龄表（截至某日，默认今天）输出为 PDF 或 Excel\n"
         "  calc to-net|to-gross [--rate 税率] [--] 数值...\n"
         "                            含税价与不含税价换算，一行一个结果\n"
         "  import buyers|sellers|goods 文件\n"

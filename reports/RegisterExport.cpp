@@ -7,6 +7,8 @@
 #include "StreamedSelect.h"
 #include "ValueCodec.h"
 
+#include <algorithm>
+
 namespace {
 
 using Kind = SheetColumn::Kind;
@@ -25,6 +27,9 @@ struct Table {
     QString unit; // of the count in the totals row
 };
 
+// Voided invoices stay in the list, marked, but count in no total.
+const QString Voided = QStringLiteral("作废");
+
 Field field(const QString& table, const QString& column, Kind kind, double width,
             const QString& title = {}) {
     const ColumnDefinition* definition = SchemaDefinition::table(table)->column(column);
@@ -39,6 +44,8 @@ Table invoices() {
              field(t, QStringLiteral("发票号码"), Kind::Text, 12),
              field(t, QStringLiteral("开票日期"), Kind::Date, 11),
              field(t, QStringLiteral("是否收款"), Kind::Flag, 9),
+             field(t, QStringLiteral("收款日期"), Kind::Date, 11),
+             field(t, Voided, Kind::Flag, 6),
              field(t, QStringLiteral("小写金额"), Kind::Money, 14),
              field(t, QStringLiteral("购货单位名称"), Kind::Text, 24),
              field(t, QStringLiteral("购货单位银行"), Kind::Text, 28,
@@ -76,7 +83,8 @@ Table lines() {
              field(d, QStringLiteral("金额"), Kind::Money, 14),
              field(d, QStringLiteral("税率"), Kind::Number, 8, QStringLiteral("税率(%)")),
              field(d, QStringLiteral("税额"), Kind::Money, 14),
-             field(d, QStringLiteral("其它4"), Kind::Number, 12, QStringLiteral("含税单价"))},
+             field(d, QStringLiteral("其它4"), Kind::Number, 12, QStringLiteral("含税单价")),
+             field(t, Voided, Kind::Flag, 6)},
             QStringLiteral("行")};
 }
 
@@ -110,6 +118,10 @@ qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, 
     out.beginSheet(table.sheetName, columns);
     QVector<Currency> sums(table.fields.size());
     qint64 rows = 0;
+    qint64 voided = 0;
+    const int voidedField = int(std::find_if(table.fields.begin(), table.fields.end(),
+                                             [](const Field& f) { return f.column == Voided; }) -
+                                table.fields.begin());
     StreamedSelect select(db, sql, values);
     QVariantList cells;
     while (select.next()) {
@@ -125,18 +137,25 @@ qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, 
                                   .arg(rows + 1)
                                   .arg(f.column));
             }
-            if (f.sheet.kind == Kind::Money && !value.isNull())
-                sums[c] += value.value<Currency>();
             cells << value;
         }
         out.writeRow(cells);
         ++rows;
+        if (cells.value(voidedField).toBool()) {
+            ++voided;
+            continue;
+        }
+        for (int c = 0; c < table.fields.size(); ++c)
+            if (table.fields[c].sheet.kind == Kind::Money && !cells[c].isNull())
+                sums[c] += cells[c].value<Currency>();
     }
     QVariantList totals;
     for (int c = 0; c < table.fields.size(); ++c)
         totals << (table.fields[c].sheet.kind == Kind::Money ? QVariant::fromValue(sums[c])
                                                              : QVariant());
-    totals[0] = QStringLiteral("合计 %1 %2").arg(rows).arg(table.unit);
+    totals[0] = QStringLiteral("合计 %1 %2").arg(rows - voided).arg(table.unit) +
+                (voided ? QStringLiteral("（作废 %1 %2不计）").arg(voided).arg(table.unit)
+                        : QString());
     out.writeTotals(totals);
     return rows;
 }

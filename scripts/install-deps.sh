@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libgl-dev
+  qt6-charts-dev libqt6opengl6-dev # the charts' CMake files need the OpenGL ones, not pulled in
   libfreexl-dev libsodium-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-dejavu-core sqlite3 poppler-utils qt6-translations-l10n
   adwaita-icon-theme

@@ -77,6 +77,12 @@ int SqlCommand::execute(const QSqlDatabase& db, const QString& jetSql, const QVa
     return changed;
 }
 
+QSqlQuery SqlCommand::select(const QSqlDatabase& db, const QString& jetSql,
+                             const QVariantHash& params) {
+    const auto t = SqlDialect::forDatabase(db).translate(jetSql);
+    return run(db, t.sql, bindValues(db, t.parameterNames, params));
+}
+
 QSqlQuery SqlCommand::run(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     ServerLink::restore(db);
     if (!db.isOpen())

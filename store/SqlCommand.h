@@ -14,6 +14,10 @@ public:
     // to case; a missing one is null). Returns the number of rows changed. Throws DbError.
     static int execute(const QSqlDatabase& db, const QString& jetSql,
                        const QVariantHash& params = {});
+    // A query in the Jet dialect with named parameters, as execute() takes them; the rows are
+    // read from the returned query.
+    static QSqlQuery select(const QSqlDatabase& db, const QString& jetSql,
+                            const QVariantHash& params = {});
     // One statement already in this engine's SQL, values bound to its "?" in order. A broken
     // link to a server is opened again first (see ServerLink).
     static QSqlQuery run(const QSqlDatabase& db, const QString& sql,

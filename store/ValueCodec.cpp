@@ -240,3 +240,8 @@ int ValueCodec::metaType(ColumnType type) {
         return QMetaType::QString;
     }
 }
+
+Currency ValueCodec::money(const QVariant& stored) {
+    const QVariant v = fromStorage(stored, ColumnType::Currency);
+    return v.isNull() ? Currency() : v.value<Currency>();
+}

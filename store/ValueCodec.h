@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "SchemaDefinition.h"
 #include "SqlDialect.h"
 
@@ -13,6 +14,8 @@ public:
     // A value read from the engine, typed by its column. Throws DbError for a value that cannot
     // be read as that type (a file changed by hand, for example).
     static QVariant fromStorage(const QVariant& stored, ColumnType type);
+    // A stored amount for a sum: null counts as zero. Throws DbError as fromStorage().
+    static Currency money(const QVariant& stored);
     // A typed value as bound to a statement.
     static QVariant toStorage(const QVariant& value, SqlDialect::Engine engine);
     // A value assigned by the program, converted to the column's type. Text given for a number,

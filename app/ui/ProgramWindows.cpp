@@ -5,9 +5,11 @@
 #include "Database.h"
 #include "DbError.h"
 #include "LeftoverSaves.h"
+#include "TAgeingForm.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TSpForm.h"
+#include "TYearChartForm.h"
 #include "TepassForm.h"
 #include "Tghdwform.h"
 #include "Thintform.h"
@@ -30,10 +32,12 @@ void prepareDataFolder(const QString& folder) {
 
 void create(TForm1& main) {
     Database* db = main.cnn();
+    const QSqlDatabase connection = db ? db->connection() : QSqlDatabase();
     const QList<QPair<QString, QDialog*>> windows = {
         {"TloginForm", new TloginForm(main.userqry(), &main)},
-        {"TForm2", new TForm2(main.cnn() ? main.cnn()->connection() : QSqlDatabase(),
-                              main.dataFolder(), &main)},
+        {"TForm2", new TForm2(connection, main.dataFolder(), &main)},
+        {"TAgeingForm", new TAgeingForm(connection, main.dataFolder(), &main)},
+        {"TYearChartForm", new TYearChartForm(connection, &main)},
         {"Tghdwform", new Tghdwform(main.ghqry(), db, main.pgb(), &main)},
         {"Txhdwform", new Txhdwform(main.xhqry(), db, main.pgb(), &main)},
         {"Thintform", new Thintform(&main)},

@@ -1228,7 +1228,9 @@ void TForm1::connectPrinting() {
          [db](QDate from, QDate to) { return InvoiceBatchPrint::cidsDated(db, from, to); },
          [db](qint64 cid) { return InvoicePrintSource::fromDatabase(db, cid); }});
     PopupMenu2_ =
-        PrintMenu::build(this, *printCommands_, [this] { showWindow(QStringLiteral("TForm2")); });
+        PrintMenu::build(this, *printCommands_, [this] { showWindow(QStringLiteral("TForm2")); },
+                         [this] { showWindow(QStringLiteral("TAgeingForm")); },
+                         [this] { showWindow(QStringLiteral("TYearChartForm")); });
     auto* setfp = new TsetfpForm(staging_, this);
     setfp->setObjectName(QStringLiteral("setfpForm"));
     setWindow(QStringLiteral("TsetfpForm"), setfp);

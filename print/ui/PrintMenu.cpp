@@ -29,6 +29,15 @@ void addLayout(QMenu* menu, InvoicePrintCommands& commands, PrintLayout::Id layo
                      [&commands, layout] { commands.adjust(layout); });
 }
 
+// An entry that opens a window of another part of the program, when it is given one.
+void addOpener(QMenu* menu, const char* name, const QString& caption, std::function<void()> open) {
+    QObject::connect(addEntry(menu, name, caption), &QAction::triggered, menu,
+                     [open = std::move(open)] {
+                         if (open)
+                             open();
+                     });
+}
+
 template <class Window>
 void addSample(QMenu* menu, QWidget* parent, const char* name, const QString& caption) {
     QObject::connect(addEntry(menu, name, caption), &QAction::triggered, menu, [parent] {
@@ -40,7 +49,9 @@ void addSample(QMenu* menu, QWidget* parent, const char* name, const QString& ca
 } // namespace
 
 QMenu* PrintMenu::build(QWidget* parent, InvoicePrintCommands& commands,
-                        std::function<void()> openCollectionReport) {
+                        std::function<void()> openCollectionReport,
+                        std::function<void()> openAgeingReport,
+                        std::function<void()> openYearChart) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopupMenu2"));
     addLayout(menu, commands, PrintLayout::Overlay108, "N9", QStringLiteral("1. 发票套打 (108)"),
@@ -70,11 +81,9 @@ QMenu* PrintMenu::build(QWidget* parent, InvoicePrintCommands& commands,
     QObject::connect(addEntry(menu, "salesListAdjustAction",
                               QStringLiteral("销售货物或者提供应税劳务清单 位置、字体、大小调整")),
                      &QAction::triggered, &commands, [&commands] { commands.adjustSalesList(); });
-    QObject::connect(addEntry(menu, "N4", QStringLiteral("13.  收款情况打印")), &QAction::triggered,
-                     menu, [open = std::move(openCollectionReport)] {
-                         if (open)
-                             open();
-                     });
+    addOpener(menu, "N4", QStringLiteral("13.  收款情况打印"), std::move(openCollectionReport));
+    addOpener(menu, "ageingAction", QStringLiteral("应收账款账龄表"), std::move(openAgeingReport));
+    addOpener(menu, "yearChartAction", QStringLiteral("开票与收款图"), std::move(openYearChart));
     addDivider(menu, "batchDivider");
     QObject::connect(
         addEntry(menu, "batchPrintAction", QStringLiteral("批量打印（当前列表或日期范围）...")),

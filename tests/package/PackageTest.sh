@@ -12,6 +12,7 @@ deb=$(ls "$work"/out/fapiao_*.deb)
 dpkg-deb --field "$deb" Depends | tee "$work/depends"
 grep -q 'libqt6core6' "$work/depends" || { echo "Depends lacks the Qt libraries"; exit 1; }
 grep -q 'libqt6sql6-sqlite' "$work/depends" || { echo "Depends lacks the SQLite driver"; exit 1; }
+grep -q 'libqt6charts6' "$work/depends" || { echo "Depends lacks Qt Charts"; exit 1; }
 
 dpkg -x "$deb" "$work/root"
 for f in usr/bin/fapiao usr/share/applications/fapiao.desktop usr/share/fapiao/help.html \
