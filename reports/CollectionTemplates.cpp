@@ -75,9 +75,13 @@ ReportLayout CollectionTemplates::make(CollectionReport::Kind kind) {
     styleHeads({&invoiceHead, &amountHead}, ReportObject::FrameTop | ReportObject::FrameBottom);
     page.objects << invoiceHead << amountHead;
 
-    page.objects << text(QStringLiteral("Hcom"), 0, 330, AmountLeft, 65,
-                         QStringLiteral("[%1.hcom]").arg(set))
-                 << amount(QStringLiteral("Tje"), 330, 65, QStringLiteral("[%1.tje]").arg(set));
+    // A long buyer name or amount is drawn smaller, then wrapped inside its row, never cut.
+    ReportObject invoice =
+        text(QStringLiteral("Hcom"), 0, 330, AmountLeft, 65, QStringLiteral("[%1.hcom]").arg(set));
+    ReportObject invoiceAmount =
+        amount(QStringLiteral("Tje"), 330, 65, QStringLiteral("[%1.tje]").arg(set));
+    invoice.shrinkToFit = invoiceAmount.shrinkToFit = true;
+    page.objects << invoice << invoiceAmount;
 
     ReportObject count = text(QStringLiteral("RowCount"), 0, 405, AmountLeft, 70,
                               QStringLiteral("合计：[Count(%1)] 张").arg(set));

@@ -44,8 +44,6 @@ Table invoices() {
              field(t, QStringLiteral("发票号码"), Kind::Text, 12),
              field(t, QStringLiteral("开票日期"), Kind::Date, 11),
              field(t, QStringLiteral("是否收款"), Kind::Flag, 9),
-             field(t, QStringLiteral("收款日期"), Kind::Date, 11),
-             field(t, Voided, Kind::Flag, 6),
              field(t, QStringLiteral("小写金额"), Kind::Money, 14),
              field(t, QStringLiteral("购货单位名称"), Kind::Text, 24),
              field(t, QStringLiteral("购货单位银行"), Kind::Text, 28,
@@ -63,7 +61,9 @@ Table invoices() {
              field(t, QStringLiteral("大写金额"), Kind::Text, 30),
              field(t, QStringLiteral("复核"), Kind::Text, 10),
              field(t, QStringLiteral("开票人"), Kind::Text, 10),
-             field(t, QStringLiteral("备注"), Kind::Text, 30)},
+             field(t, QStringLiteral("备注"), Kind::Text, 30),
+             field(t, QStringLiteral("收款日期"), Kind::Date, 11),
+             field(t, Voided, Kind::Flag, 6)},
             QStringLiteral("张")};
 }
 
@@ -153,9 +153,9 @@ qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, 
     for (int c = 0; c < table.fields.size(); ++c)
         totals << (table.fields[c].sheet.kind == Kind::Money ? QVariant::fromValue(sums[c])
                                                              : QVariant());
-    totals[0] = QStringLiteral("合计 %1 %2").arg(rows - voided).arg(table.unit) +
-                (voided ? QStringLiteral("（作废 %1 %2不计）").arg(voided).arg(table.unit)
-                        : QString());
+    totals[0] =
+        QStringLiteral("合计 %1 %2").arg(rows - voided).arg(table.unit) +
+        (voided ? QStringLiteral("（作废 %1 %2不计）").arg(voided).arg(table.unit) : QString());
     out.writeTotals(totals);
     return rows;
 }

@@ -147,6 +147,8 @@ private slots:
             {"salesListAction", "销售货物或者提供应税劳务清单打印（本张发票全部货物）"},
             {"salesListAdjustAction", "销售货物或者提供应税劳务清单 位置、字体、大小调整"},
             {"N4", "13.  收款情况打印"},
+            {"ageingAction", "应收账款账龄表"},
+            {"yearChartAction", "开票与收款图"},
             {"batchDivider", divider},
             {"batchPrintAction", "批量打印（当前列表或日期范围）..."},
         };

@@ -201,5 +201,5 @@ void AgeingReportTest::monthsOfTheYear() {
     QCOMPARE(top[1].buyer, QStringLiteral("丙公司"));
 }
 
-QTEST_GUILESS_MAIN(AgeingReportTest)
+QTEST_MAIN(AgeingReportTest)
 #include "AgeingReportTest.moc"

@@ -144,7 +144,7 @@ void CollectionReportTest::dropsObsoleteTableOfItsKind() {
 
 void CollectionReportTest::templatesMadeOnceAndFilled() {
     CollectionFixture f;
-    QCOMPARE(CollectionTemplates::ensure(f.folder()).size(), 2);
+    QCOMPARE(CollectionTemplates::ensure(f.folder()).size(), 3); // sk, wsk and zl
     QFile adjusted(f.folder() + "/wsk.prt");
     QVERIFY(adjusted.open(QIODevice::ReadOnly));
     const QByteArray before = adjusted.readAll();
