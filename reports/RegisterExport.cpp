@@ -33,6 +33,10 @@ const QString Voided = QStringLiteral("作废");
 Field field(const QString& table, const QString& column, Kind kind, double width,
             const QString& title = {}) {
     const ColumnDefinition* definition = SchemaDefinition::table(table)->column(column);
+    // Columns a later schema step added are not in the first version's tables.
+    for (const AddedColumn& added : SchemaDefinition::addedColumns())
+        if (!definition && added.table == table && added.column.name == column)
+            definition = &added.column;
     return {table, column, {title.isEmpty() ? column : title, kind, width}, definition->type};
 }
 
