@@ -27,7 +27,7 @@ struct Table {
     QString unit; // of the count in the totals row
 };
 
-// Voided invoices stay in the list, marked, but count in no total.
+// Voided invoices stay in the list, marked "作废" in their last column, but count in no total.
 const QString Voided = QStringLiteral("作废");
 
 Field field(const QString& table, const QString& column, Kind kind, double width,
@@ -67,7 +67,7 @@ Table invoices() {
              field(t, QStringLiteral("开票人"), Kind::Text, 10),
              field(t, QStringLiteral("备注"), Kind::Text, 30),
              field(t, QStringLiteral("收款日期"), Kind::Date, 11),
-             field(t, Voided, Kind::Flag, 6)},
+             field(t, Voided, Kind::Text, 6)},
             QStringLiteral("张")};
 }
 
@@ -88,7 +88,7 @@ Table lines() {
              field(d, QStringLiteral("税率"), Kind::Number, 8, QStringLiteral("税率(%)")),
              field(d, QStringLiteral("税额"), Kind::Money, 14),
              field(d, QStringLiteral("其它4"), Kind::Number, 12, QStringLiteral("含税单价")),
-             field(t, Voided, Kind::Flag, 6)},
+             field(t, Voided, Kind::Text, 6)},
             QStringLiteral("行")};
 }
 
@@ -132,20 +132,21 @@ qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, 
         cells.clear();
         for (int c = 0; c < table.fields.size(); ++c) {
             const Field& f = table.fields[c];
-            QVariant value;
             try {
-                value = ValueCodec::fromStorage(select.value(c), f.type);
+                cells << ValueCodec::fromStorage(select.value(c), f.type);
             } catch (const DbError& e) {
                 throw DbError(QStringLiteral("%1（%2 第 %3 行，字段 %4）")
                                   .arg(e.message(), table.sheetName)
                                   .arg(rows + 1)
                                   .arg(f.column));
             }
-            cells << value;
         }
+        // Invoices from before voiding existed hold no value here: they are not voided.
+        const bool isVoided = cells[voidedField].toBool();
+        cells[voidedField] = isVoided ? QVariant(Voided) : QVariant();
         out.writeRow(cells);
         ++rows;
-        if (cells.value(voidedField).toBool()) {
+        if (isVoided) {
             ++voided;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "AgeingReport.h"
 #include "CollectionTemplates.h"
 #include "Currency.h"
+#include "DbError.h"
 #include "InvoiceFixture.h"
 #include "RenderedTexts.h"
 #include "ReportCommand.h"
@@ -171,9 +172,9 @@ void AgeingReportTest::reportAndWorkbook() {
                                 o, e),
              1);
     QVERIFY(text.contains(AgeingReport::NoRecords));
-    QCOMPARE(ReportCommand::run(f.db(), f.store.folder(), {"ageing", "--at", "昨天", "--pdf", pdf},
-                                o, e),
-             1);
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             ReportCommand::run(f.db(), f.store.folder(),
+                                                {"ageing", "--at", "昨天", "--pdf", pdf}, o, e));
 }
 
 void AgeingReportTest::monthsOfTheYear() {

@@ -138,6 +138,7 @@ void RegisterExportTest::init() {
                       {"购货单位名称", "=HYPERLINK(\"http://x\",\"点我\")"},
                       {"小写金额", money("234.00")},
                       {"是否收款", true},
+                      {"收款日期", QDate(2026, 1, 20)},
                       {"备注", "+86 10 1234"}});
     f_->addHeader(2, {{"发票号码", "00000002"},
                       {"开票日期", QDate(2026, 2, 1)},
@@ -263,30 +264,42 @@ void RegisterExportTest::workbookFollowsSearchAndSort() {
 }
 
 void RegisterExportTest::textFileReadsBack() {
+    // A voided invoice: listed and marked, counted in no total. Its line goes first, as a voided
+    // invoice's lines cannot be added.
+    f_->addLine(
+        4, {{"货物应税名称", "作废的货"}, {"金额", QVariant::fromValue(*Currency::parse("500"))}});
+    f_->addHeader(4, {{"发票号码", "00000004"},
+                      {"开票日期", QDate(2026, 2, 10)},
+                      {"小写金额", QVariant::fromValue(*Currency::parse("500"))},
+                      {"作废", true}});
     const QString path = out_.filePath(QStringLiteral("list.csv"));
     QCOMPARE(exportList(f_->db(), {"--csv", path}), 0);
     const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     QVERIFY(rows[0].startsWith(QStringLiteral("位数,发票号码,开票日期,是否收款,小写金额,")));
-    QVERIFY2(rows[1].startsWith(QStringLiteral(
+    QVERIFY(rows[0].endsWith(QStringLiteral(",备注,收款日期,作废")));
+    QCOMPARE(rows[1], QStringLiteral(",00000004,2026-02-10,,500.00,,,,,,,,,,,,,,,作废"));
+    QVERIFY2(rows[2].startsWith(QStringLiteral(
                  ",00000003,,,1000.25,'-1+2,,,,,,,,,,,,\"逗号, \"\"引号\"\"\n换行\"")),
-             qPrintable(rows[1]));
-    QCOMPARE(rows[3],
+             qPrintable(rows[2]));
+    QCOMPARE(rows[4],
              QStringLiteral(",00000001,2026-01-15,是,234.00,\"'=HYPERLINK(\"\"http://x\"\",\"\""
-                            "点我\"\")\",,,,,,,,,,,,'+86 10 1234"));
-    QVERIFY2(rows[4].startsWith(QStringLiteral("合计 3 张,,,,1175.75,")), qPrintable(rows[4]));
+                            "点我\"\")\",,,,,,,,,,,,'+86 10 1234,2026-01-20,"));
+    QVERIFY2(rows[5].startsWith(QStringLiteral("合计 3 张（作废 1 张不计）,,,,1175.75,")),
+             qPrintable(rows[5]));
 
     QCOMPARE(exportList(f_->db(), {"--lines", "--csv", path}), 0);
     const QStringList lines =
         QString::fromUtf8(readFile(path).mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines[0],
              QStringLiteral("发票号码,开票日期,购货单位名称,货物应税名称,规格型号,单位,数量,"
-                            "单价,金额,税率(%),税额,含税单价"));
-    QCOMPARE(lines[3],
+                            "单价,金额,税率(%),税额,含税单价,作废"));
+    QCOMPARE(lines[1], QStringLiteral("00000004,2026-02-10,,作废的货,,,,,500.00,,,,作废"));
+    QCOMPARE(lines[4],
              QStringLiteral("00000001,2026-01-15,\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\","
-                            "'=cmd|' /C calc'!A0,,,0.50,200.00,100.00,17.00,17.00,"));
-    QCOMPARE(lines[4], QStringLiteral("合计 3 行,,,,,,,,1200.25,,34.00,"));
+                            "'=cmd|' /C calc'!A0,,,0.50,200.00,100.00,17.00,17.00,,"));
+    QCOMPARE(lines[5], QStringLiteral("合计 3 行（作废 1 行不计）,,,,,,,,1200.25,,34.00,,"));
 }
 
 void RegisterExportTest::longSheetGoesOnInAnotherSheet() {
