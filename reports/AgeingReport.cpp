@@ -129,7 +129,8 @@ void AgeingReport::writeSheet(const QVector<Row>& rows, const Filter& filter, co
         throw DbError(
             QStringLiteral("“%1”不是 .xlsx 或 .csv 文件。").arg(QDir::toNativeSeparators(path)));
     QVector<SheetColumn> columns{{QStringLiteral("购货单位"), SheetColumn::Kind::Text, 30}};
-    for (const QString& title : bucketTitles() << QStringLiteral("合计"))
+    const QStringList titles = bucketTitles() << QStringLiteral("合计");
+    for (const QString& title : titles)
         columns << SheetColumn{title, SheetColumn::Kind::Money, 14};
     const auto out = SheetWriter::create(*format, path);
     out->beginSheet(Title, columns);
