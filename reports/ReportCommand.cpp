@@ -100,7 +100,7 @@ QString usage() {
     return QStringLiteral("用法: fapiao report summary|unpaid [--from 日期] [--to 日期] "
                           "[--buyer 购货单位] --pdf 文件\n"
                           "      fapiao report ageing [--at 日期] [--buyer 购货单位] "
-                          "--pdf 文件 | --xlsx 文件\n");
+                          "--pdf 文件 | --xlsx 文件 | --csv 文件\n");
 }
 
 int run(const QSqlDatabase& db, const QString& folder, const QStringList& arguments,
