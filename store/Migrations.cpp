@@ -198,6 +198,17 @@ void indexCorrections(const QSqlDatabase& db, const SqlDialect& dialect) {
                             .arg(dialect.quoteName(QStringLiteral("title_正数发票cid")), column));
 }
 
+// The list's own order, newest first, reaches a server as "cid DESC NULLS LAST" (nulls last,
+// as in the file). The key's index read backwards gives NULLS FIRST instead, so the server
+// sorted every matching invoice before it could send the first screen; this index holds the
+// order as asked. The file reads its key backwards.
+void indexNewestFirst(const QSqlDatabase& db, const SqlDialect& dialect) {
+    if (dialect.engine() == SqlDialect::Engine::PostgreSQL)
+        SqlCommand::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS title_newest_first ON "
+                                           "title (%1)")
+                                .arg(dialect.orderTerm(QStringLiteral("cid"), true)));
+}
+
 QVector<MigrationStep> build() {
     return {
         {1, QStringLiteral("tables of the invoice program, first user, print settings row"),
@@ -213,7 +224,8 @@ QVector<MigrationStep> build() {
         {9, QStringLiteral("voided and red-letter invoices, collection dates"), addInvoiceStates},
         {10, QStringLiteral("red-letter invoices found by the invoice they correct"),
          indexCorrections},
-        // Append the next step here: {11, QStringLiteral("..."), [](const QSqlDatabase& db,
+        {11, QStringLiteral("invoice list newest first on a server"), indexNewestFirst},
+        // Append the next step here: {12, QStringLiteral("..."), [](const QSqlDatabase& db,
         // const SqlDialect& dialect) { SqlCommand::run(db, "..."); }},
     };
 }

@@ -79,7 +79,8 @@ Schema pattern(int version) {
 
 // The server keeps what the file keeps, less the file's own search index (its shadow tables
 // and the triggers that fill them, all named after it) and with the server's: a trigram index of
-// that name, the version table, and a trigger giving each new invoice its key.
+// that name, the version table, a trigger giving each new invoice its key, and the list's
+// order newest first as the server is asked for it.
 Schema serverPattern() {
     Schema schema = pattern(Migrations::latestVersion());
     const QString search = QStringLiteral("title_search");
@@ -89,6 +90,9 @@ Schema serverPattern() {
     });
     schema.objects.insert(keyOf(QStringLiteral("index"), search),
                           {QStringLiteral("index"), search, QStringLiteral("title"), {}});
+    const QString newestFirst = QStringLiteral("title_newest_first");
+    schema.objects.insert(keyOf(QStringLiteral("index"), newestFirst),
+                          {QStringLiteral("index"), newestFirst, QStringLiteral("title"), {}});
     const QString versionTable = QStringLiteral("schema_version");
     schema.objects.insert(keyOf(QStringLiteral("table"), versionTable),
                           {QStringLiteral("table"), versionTable, versionTable, {}});

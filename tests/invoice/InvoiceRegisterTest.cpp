@@ -1,11 +1,16 @@
+#include "InvoiceRegister.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "InvoiceFixture.h"
-#include "InvoiceRegister.h"
+#include "InvoiceSearch.h"
 #include "InvoiceWriter.h"
 #include "SearchAsTyped.h"
+#include "SqlCommand.h"
+#include "SqlDialect.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <thread>
 
@@ -24,6 +29,7 @@ private slots:
     void searchAsTypedRunsTheLatestText();
     void sortCyclesMarkers();
     void sortByDateAndNumber();
+    void newestFirstNeedsNoSort();
     void addLine();
     void addLineWithoutCurrentInvoiceIsRefused();
     void addLineToHeaderNotYetWritten();
@@ -173,6 +179,29 @@ void InvoiceRegisterTest::sortByDateAndNumber() {
     QCOMPARE(f.listedCids(), (QList<qint64>{2, 1, 3}));
     reg.DBGridEh2TitleBtnClick(QStringLiteral("小写金额"));
     QCOMPARE(f.listedCids(), (QList<qint64>{3, 1, 2}));
+}
+
+// The list, searched or not, comes newest first straight from an index: a store that sorted
+// the matches first would show nothing until it had found every one of them.
+void InvoiceRegisterTest::newestFirstNeedsNoSort() {
+    InvoiceFixture f;
+    const SqlDialect dialect = SqlDialect::forDatabase(f.db());
+    const bool server = dialect.engine() == SqlDialect::Engine::PostgreSQL;
+    if (server) // tables this small are read whole and sorted unless that is ruled out
+        SqlCommand::run(f.db(), QStringLiteral("SET enable_sort = off"));
+    QString searched = InvoiceSearch::sqlLines().join(u'\n');
+    searched.replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("'%北%'"));
+    for (const QString& sql : {InvoiceSearch::initialSql(), searched}) {
+        QSqlQuery plan = SqlCommand::run(f.db(), (server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") +
+                                                     dialect.translate(sql).sql);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(server ? 0 : 3).toString();
+        const QString shown = steps.join(u'|');
+        QVERIFY2(!shown.contains(QStringLiteral("Sort")) &&
+                     !shown.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(shown));
+    }
 }
 
 void InvoiceRegisterTest::addLine() {
