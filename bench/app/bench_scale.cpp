@@ -380,15 +380,36 @@ struct Yardstick {
     QString open;                                       // a statement that only reads the schema
     std::function<QString(const QString& column)> sort; // the first screen of the list's order
     std::function<QString(const QString& text)> search;
+    // The shell as a process of its own running `sql`: program and arguments.
+    std::function<QStringList(const QString& sql)> process;
 };
 
+// Each run of a program whole, from start to exit, its output thrown away.
+QList<double> processMilliseconds(const QStringList& command, int runs) {
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(command.first(), command.mid(1));
+        process.waitForFinished(-1);
+        times << ms(clock);
+    }
+    return times;
+}
+
 Yardstick sqliteShell(const QString& file) {
-    return {"sqlite3 shell", [file](const QString& sql) { return shellMilliseconds(file, sql); },
+    return {"sqlite3 shell",
+            [file](const QString& sql) { return shellMilliseconds(file, sql); },
             "select count(*) from sqlite_master",
             [](const QString& column) {
                 return QStringLiteral("select * from title order by %1 limit 300").arg(column);
             },
-            literalSearchSql};
+            literalSearchSql,
+            [file](const QString& sql) {
+                return QStringList{"sqlite3", file, sql};
+            }};
 }
 
 // psql on the server, in the order the program's sort shows (the order its indexes hold).
@@ -405,9 +426,14 @@ Yardstick psql(const QString& url) {
             .arg(dialect.orderTerm(term, false), dialect.orderTerm("cid", true));
     };
     return {
-        "psql", [url](const QString& sql) { return psqlMilliseconds(url, sql); },
-        "select count(*) from pg_class", sort,
-        [dialect](const QString& text) { return dialect.translate(literalSearchSql(text)).sql; }};
+        "psql",
+        [url](const QString& sql) { return psqlMilliseconds(url, sql); },
+        "select count(*) from pg_class",
+        sort,
+        [dialect](const QString& text) { return dialect.translate(literalSearchSql(text)).sql; },
+        [url](const QString& sql) {
+            return QStringList{"psql", "-X", "-q", "-o", "/dev/null", url, "-c", sql};
+        }};
 }
 
 void compareLine(const QString& name, const QString& unit, const QHash<QString, QString>& empty,
@@ -437,17 +463,21 @@ int measure(const Store& big, const Store& empty, int invoices, const Yardstick&
         out << "  " << shell.name << " ORDER BY " << column
             << " LIMIT 300: " << fixed(shell.run(shell.sort(column))) << " ms\n";
     const QString search = "北京科技有限公司12";
-    QElapsedTimer clock;
-    clock.start();
-    QProcess list;
-    list.setStandardOutputFile(QProcess::nullDevice());
-    list.start(QDir(QCoreApplication::applicationDirPath()).filePath("../../fapiao"),
-               big.programArguments() + QStringList{"list", "--search", search});
-    list.waitForFinished(-1);
-    const double cli = ms(clock), bare = shell.run(shell.search(search));
-    out << "fapiao list --search " << search << ": " << fixed(cli) << " ms, " << shell.name
-        << " LIKE " << fixed(bare) << " ms (ratio " << QString::number(cli / bare, 'f', 2)
-        << "; goal <= 0.5)\n";
+    const QString fapiao = QDir(QCoreApplication::applicationDirPath()).filePath("../../fapiao");
+    // The first run meets the caches as a user's first command would; the best of three is
+    // held beside the shell run whole in the same way.
+    const QList<double> cli = processMilliseconds(
+        QStringList{fapiao} + big.programArguments() + QStringList{"list", "--search", search}, 3);
+    const double best = *std::min_element(cli.begin(), cli.end());
+    const double bare = shell.run(shell.search(search));
+    const QList<double> whole = processMilliseconds(shell.process(shell.search(search)), 3);
+    const double wholeBest = *std::min_element(whole.begin(), whole.end());
+    out << "fapiao list --search " << search << ": " << fixed(cli.first()) << " ms, " << shell.name
+        << " LIKE " << fixed(bare) << " ms (ratio " << QString::number(cli.first() / bare, 'f', 2)
+        << "; goal <= 0.5); best of 3 runs " << fixed(best) << " ms\n";
+    out << "  " << shell.name << " run whole on the same LIKE (start, open, statement, exit), best "
+        << "of 3: " << fixed(wholeBest) << " ms (fapiao's ratio to it "
+        << QString::number(best / wholeBest, 'f', 2) << ")\n";
     return 0;
 }
 
