@@ -158,12 +158,7 @@ bool KeyReader::readStatement(const QSqlDatabase& db, const Job& job, Handover& 
                               QSqlError& error) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    bool ok = query.prepare(job.sql);
-    if (ok) {
-        for (const QVariant& value : job.values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
+    const bool ok = SqlCommand::start(query, db, job.sql, job.values);
     if (ok && !takeRows(query, out))
         return false;
     error = query.lastError();

@@ -1,5 +1,6 @@
 #include "RowSet.h"
 
+#include "ColumnCatalog.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "KeyReader.h"
@@ -184,7 +185,17 @@ struct RowSet::Private {
         cache.insert(keys[at], std::exchange(insertedRow, {}));
     }
 
+    // Views ask for rows while they paint: a failure here must not end the program. The rows
+    // not read show empty, and a value of the wrong type shows as it is stored.
     void readPage(int r) {
+        try {
+            readPageOrThrow(r);
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+
+    void readPageOrThrow(int r) {
         if (cache.size() > CachedRows) {
             // The current row may carry an edit: it stays.
             const qint64 keep = current >= 0 && current < keys.size() ? keys[current] : NoKey;
@@ -198,21 +209,17 @@ struct RowSet::Private {
         for (int i = first; i < std::min(first + PageRows, int(keys.size())); ++i)
             if (keys[i] != NoKey && !cache.contains(keys[i]))
                 wanted << keys[i];
+        if (wanted.isEmpty())
+            return;
         const QString marks = QStringLiteral("?,").repeated(wanted.size()).chopped(1);
-        // Views ask for rows while they paint: a failure here must not end the program. The
-        // rows not read show empty, and a value of the wrong type shows as it is stored.
-        try {
-            QSqlQuery query = SqlCommand::run(
-                db, pagePrefix + QStringLiteral(" WHERE %1 IN (%2)").arg(keyName(), marks), wanted);
-            while (query.next()) {
-                QVector<QVariant> values;
-                values.reserve(columns.size());
-                for (int i = 0; i < columns.size(); ++i)
-                    values.append(readable(query.value(i), columns[i].type));
-                cache.insert(query.value(key).toLongLong(), std::move(values));
-            }
-        } catch (const DbError& e) {
-            qWarning("%s", qPrintable(e.message()));
+        QSqlQuery query = SqlCommand::run(
+            db, pagePrefix + QStringLiteral(" WHERE %1 IN (%2)").arg(keyName(), marks), wanted);
+        while (query.next()) {
+            QVector<QVariant> values;
+            values.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                values.append(readable(query.value(i), columns[i].type));
+            cache.insert(query.value(key).toLongLong(), std::move(values));
         }
     }
 
@@ -255,18 +262,17 @@ struct RowSet::Private {
         return master->value(masterColumn);
     }
 
-    void describeColumns(const QSqlRecord& record, const QString& jetSql) {
+    void describeColumns(const QStringList& names, const QString& jetSql) {
         const SelectSource source = SelectSource::of(jetSql);
-        const SqlDialect dialect = SqlDialect::forDatabase(db);
         QVector<TableInfo> tables;
         for (const QString& t : source.tables())
-            tables << dialect.readTable(db, t);
+            tables << ColumnCatalog::table(db, t);
         const QString target = source.writableTable();
         columns.clear();
         columnIndex.clear();
-        for (int i = 0; i < record.count(); ++i) {
+        for (int i = 0; i < names.size(); ++i) {
             Column c;
-            c.name = record.fieldName(i);
+            c.name = names[i];
             for (const TableInfo& t : tables) {
                 const int at = t.indexOf(c.name);
                 if (at < 0)
@@ -375,10 +381,7 @@ struct RowSet::Private {
         deadline.interruptAfter(milliseconds);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        bool done = query.prepare(statement.sql);
-        for (const QVariant& value : statement.values)
-            query.addBindValue(value);
-        done = done && query.exec();
+        bool done = SqlCommand::start(query, db, statement.sql, statement.values);
         QVector<qint64> read;
         while (done && query.next())
             read.append(query.value(0).toLongLong());
@@ -791,7 +794,22 @@ struct RowSet::Private {
         }
         checkBrowseMode();
         params.insert(paramKey(masterParam), value);
-        q->reload();
+        if (isNull(value) && !columns.isEmpty())
+            holdNoRows();
+        else
+            q->reload();
+    }
+
+    // Reloaded with no master row to follow: no rows, and nothing to ask the database.
+    void holdNoRows() {
+        q->close();
+        keyed = false;
+        current = -1;
+        modified = false;
+        assigned.fill(false, columns.size());
+        setState(State::Browse);
+        emit q->rowsReset();
+        emit q->dataChanged({});
     }
 };
 
@@ -871,7 +889,7 @@ void RowSet::setMaster(RowSet* master, const QString& param, const QString& mast
     if (!master)
         return;
     d->masterLinks << connect(master, &RowSet::dataChanged, this, [this](const QString& column) {
-        if (column.isEmpty() || column.compare(d->masterColumn, Qt::CaseInsensitive) == 0)
+        if (followsMasterChange(column))
             d->followMaster();
     });
     // A posted new master row has just received its key.
@@ -892,6 +910,11 @@ void RowSet::setMaster(RowSet* master, const QString& param, const QString& mast
 
 RowSet* RowSet::master() const {
     return d->master;
+}
+
+bool RowSet::followsMasterChange(const QString& column) const {
+    return d->master &&
+           (column.isEmpty() || column.compare(d->masterColumn, Qt::CaseInsensitive) == 0);
 }
 
 void RowSet::open() {
@@ -923,8 +946,7 @@ bool RowSet::openKeyed() {
     const QString prefix =
         dialect.translate(QStringLiteral("SELECT ") + SelectSource::split(d->sql).columns).sql +
         QStringLiteral(" FROM ") + dialect.quoteName(table);
-    QSqlQuery shape = SqlCommand::run(d->db, prefix + QStringLiteral(" WHERE 1 = 0"));
-    d->describeColumns(shape.record(), d->sql);
+    d->describeColumns(ColumnCatalog::columnNames(d->db, prefix), d->sql);
     if (!d->canReadKeyed())
         return false;
     d->keyed = true;
@@ -936,6 +958,10 @@ bool RowSet::openKeyed() {
         d->startKeys();
     }
     d->current = d->keys.isEmpty() ? -1 : 0;
+    // The first screen's rows, wanted at once anyway, are read here: the open fails as it
+    // should when the connection does (its columns are known without asking it).
+    if (!d->keys.isEmpty())
+        d->readPageOrThrow(0);
     return true;
 }
 
@@ -946,7 +972,11 @@ void RowSet::openAll() {
     if (!query.isSelect())
         throw DbError(QStringLiteral("这条语句不返回记录：%1").arg(d->sql));
     try {
-        d->describeColumns(query.record(), d->sql);
+        const QSqlRecord record = query.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        d->describeColumns(names, d->sql);
         d->readRows(query);
     } catch (...) {
         d->rows.clear();

@@ -34,9 +34,14 @@ public:
 
     // Master/detail: while open, this row set follows masterColumn of the master's current row
     // through parameter `param`; a row appended here takes that value into detailColumn.
+    // While the master has no current row, or no value there, this row set holds no rows
+    // (without asking the database).
     void setMaster(RowSet* master, const QString& param, const QString& masterColumn,
                    const QString& detailColumn);
     RowSet* master() const;
+    // Whether a data change of the master's `column` (empty: the master moved or was read
+    // again) makes this row set read its rows again by itself.
+    bool followsMasterChange(const QString& column) const;
 
     void open();   // runs the SQL; does nothing when already open; first row becomes current
     void close();  // discards a pending edit or insert

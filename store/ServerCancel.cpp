@@ -2,7 +2,11 @@
 
 #include "ServerLink.h"
 
+#include <condition_variable>
 #include <libpq-fe.h>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -11,6 +15,78 @@ namespace {
 constexpr auto RepeatInterval = std::chrono::milliseconds(50);
 
 } // namespace
+
+// The one thread that sends the requests of every connection, each when it is due.
+class ServerCancel::Sender {
+public:
+    static Sender& instance() {
+        static Sender sender;
+        return sender;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<ServerCancel*> cancels;
+
+private:
+    Sender() : thread_([this] { run(); }) {}
+    ~Sender() {
+        {
+            const std::lock_guard lock(mutex);
+            quit_ = true;
+        }
+        changed.notify_all();
+        thread_.join();
+    }
+
+    // Passes the deadlines that are due; the connection whose request is due now, if any, and
+    // else the time something next falls due.
+    ServerCancel* due(Clock::time_point now, Clock::time_point& wake) {
+        ServerCancel* next = nullptr;
+        for (ServerCancel* c : cancels) {
+            if (c->deadline_ && *c->deadline_ <= now) {
+                c->deadline_.reset();
+                c->brokenOff_ = true;
+                c->breaking_ = true;
+                c->nextRequest_ = now;
+            }
+            if (c->breaking_ && c->nextRequest_ <= now && !next)
+                next = c;
+            else if (c->breaking_)
+                wake = std::min(wake, c->nextRequest_);
+            else if (c->deadline_)
+                wake = std::min(wake, *c->deadline_);
+        }
+        return next;
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (!quit_) {
+            Clock::time_point wake = Clock::time_point::max();
+            ServerCancel* c = due(Clock::now(), wake);
+            if (c) {
+                c->sending_ = true;
+                lock.unlock();
+                char reason[256];
+                // A request that fails (the server busy accepting) is as good as a dropped one:
+                // the next goes after the interval.
+                PQcancel(c->cancel_, reason, sizeof reason);
+                lock.lock();
+                c->sending_ = false;
+                c->nextRequest_ = Clock::now() + RepeatInterval;
+                changed.notify_all();
+            } else if (wake == Clock::time_point::max()) {
+                changed.wait(lock);
+            } else {
+                changed.wait_until(lock, wake);
+            }
+        }
+    }
+
+    bool quit_ = false;
+    std::thread thread_;
+};
 
 std::unique_ptr<ServerCancel> ServerCancel::forConnection(const QSqlDatabase& db,
                                                           std::atomic<bool>& brokenOff) {
@@ -24,65 +100,45 @@ std::unique_ptr<ServerCancel> ServerCancel::forConnection(const QSqlDatabase& db
 }
 
 ServerCancel::ServerCancel(pg_cancel* cancel, std::atomic<bool>& brokenOff)
-    : cancel_(cancel), brokenOff_(brokenOff), thread_([this] { run(); }) {}
+    : cancel_(cancel), brokenOff_(brokenOff) {
+    Sender& sender = Sender::instance();
+    const std::lock_guard lock(sender.mutex);
+    sender.cancels.insert(this);
+}
 
 ServerCancel::~ServerCancel() {
+    Sender& sender = Sender::instance();
     {
-        const std::lock_guard lock(mutex_);
-        quit_ = true;
+        std::unique_lock lock(sender.mutex);
+        sender.changed.wait(lock, [this] { return !sending_; });
+        sender.cancels.erase(this);
     }
-    changed_.notify_all();
-    thread_.join();
     PQfreeCancel(cancel_);
 }
 
 void ServerCancel::breakOff() {
+    Sender& sender = Sender::instance();
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(sender.mutex);
         breaking_ = true;
+        nextRequest_ = Clock::now();
     }
-    changed_.notify_all();
+    sender.changed.notify_all();
 }
 
 void ServerCancel::breakOffAt(Clock::time_point when) {
+    Sender& sender = Sender::instance();
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(sender.mutex);
         deadline_ = when;
     }
-    changed_.notify_all();
+    sender.changed.notify_all();
 }
 
 void ServerCancel::settle() {
-    std::unique_lock lock(mutex_);
+    Sender& sender = Sender::instance();
+    std::unique_lock lock(sender.mutex);
     breaking_ = false;
     deadline_.reset();
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !sending_; });
-}
-
-void ServerCancel::run() {
-    std::unique_lock lock(mutex_);
-    while (!quit_) {
-        if (breaking_) {
-            sending_ = true;
-            lock.unlock();
-            char reason[256];
-            // A request that fails (the server busy accepting) is as good as a dropped one: the
-            // next goes after the interval.
-            PQcancel(cancel_, reason, sizeof reason);
-            lock.lock();
-            sending_ = false;
-            changed_.notify_all();
-            changed_.wait_for(lock, RepeatInterval, [this] { return quit_ || !breaking_; });
-        } else if (deadline_) {
-            changed_.wait_until(lock, *deadline_);
-            if (deadline_ && Clock::now() >= *deadline_) {
-                deadline_.reset();
-                brokenOff_ = true;
-                breaking_ = true;
-            }
-        } else {
-            changed_.wait(lock);
-        }
-    }
+    sender.changed.wait(lock, [this] { return !sending_; });
 }

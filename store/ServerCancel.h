@@ -3,19 +3,17 @@
 #include <QSqlDatabase>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 struct pg_cancel;
 
 // Breaks off the statement a PostgreSQL connection is running, from any thread, with the
 // server's cancel request (a short connection of its own, so the busy one is never touched).
-// The requests go out from a thread of this object's own: the caller never waits on the
-// network, and a deadline needs no caller awake. The server drops a request that comes before
-// the statement has reached it, so the requests repeat until the connection's thread settles.
+// The requests go out from one thread that serves every connection: the caller never waits on
+// the network, a deadline needs no caller awake, and a timed read starts no thread. The server
+// drops a request that comes before the statement has reached it, so the requests repeat until
+// the connection's thread settles.
 class ServerCancel {
 public:
     using Clock = std::chrono::steady_clock;
@@ -38,16 +36,14 @@ public:
     void settle();
 
 private:
+    class Sender;
     ServerCancel(pg_cancel* cancel, std::atomic<bool>& brokenOff);
-    void run();
 
     pg_cancel* const cancel_;
     std::atomic<bool>& brokenOff_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // Guarded by the sender's lock.
     bool breaking_ = false;
     bool sending_ = false;
-    bool quit_ = false;
+    Clock::time_point nextRequest_;
     std::optional<Clock::time_point> deadline_;
-    std::thread thread_;
 };

@@ -1,5 +1,6 @@
 #include "SqlCommand.h"
 
+#include "ColumnCatalog.h"
 #include "DbError.h"
 #include "ServerLink.h"
 #include "SqlDialect.h"
@@ -8,6 +9,7 @@
 #include "ValueCodec.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -24,6 +26,13 @@ DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) 
     if (!refused.isEmpty())
         return DbError(refused);
     return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2").arg(error.text().trimmed(), sql));
+}
+
+// Statements that make, change or drop a table, view, index or trigger.
+bool changesSchema(const QString& sql) {
+    static const QRegularExpression schemaStatement(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    return schemaStatement.match(sql).hasMatch();
 }
 
 } // namespace
@@ -53,6 +62,7 @@ QVariantList SqlCommand::bindValues(const QSqlDatabase& db, const QStringList& n
 
 QString SqlCommand::withValues(const QSqlDatabase& db, const QString& sql,
                                const QVariantList& values) {
+    const bool server = SqlDialect::forDatabase(db).engine() == SqlDialect::Engine::PostgreSQL;
     QString out;
     qsizetype next = 0;
     for (const SqlLexer::Token& token : SqlLexer::tokenize(sql)) {
@@ -64,7 +74,12 @@ QString SqlCommand::withValues(const QSqlDatabase& db, const QString& sql,
         QSqlField field(QString(), value.metaType());
         if (!value.isNull())
             field.setValue(value);
-        out += db.driver()->formatValue(field);
+        QString literal = db.driver()->formatValue(field);
+        // A server takes a quoted literal's type from where it stands, as it would a bound
+        // value's: a number compared with a text column stays a valid comparison.
+        if (server && !value.isNull() && !literal.startsWith(u'\''))
+            literal = u'\'' + literal + u'\'';
+        out += literal;
     }
     return out;
 }
@@ -87,22 +102,29 @@ QSqlQuery SqlCommand::run(const QSqlDatabase& db, const QString& sql, const QVar
     ServerLink::restore(db);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库没有打开：%1").arg(db.databaseName()));
+    if (changesSchema(sql))
+        ColumnCatalog::forget(db);
     QSqlQuery q(db);
     // A server's forward-only result holds the connection until it is read to the end, and the
     // row sets read a table's structure in between; there the result comes whole.
     q.setForwardOnly(SqlDialect::forDatabase(db).engine() == SqlDialect::Engine::SQLite);
-    // A server prepares only statements that read or change rows; schema and transaction
-    // statements, which never take values, run as they are.
-    if (values.isEmpty()) {
-        if (!q.exec(sql))
-            throw failure(db, q, sql);
-        return q;
-    }
-    if (!q.prepare(sql))
-        throw failure(db, q, sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    if (!start(q, db, sql, values))
         throw failure(db, q, sql);
     return q;
+}
+
+bool SqlCommand::start(QSqlQuery& query, const QSqlDatabase& db, const QString& sql,
+                       const QVariantList& values) {
+    if (values.isEmpty())
+        return query.exec(sql);
+    // The server's driver runs a prepared statement as three round trips (PREPARE, EXECUTE,
+    // DEALLOCATE) and writes the values into EXECUTE's text anyway: written into the statement
+    // the same way, they take one.
+    if (SqlDialect::forDatabase(db).engine() == SqlDialect::Engine::PostgreSQL)
+        return query.exec(withValues(db, sql, values));
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
 }

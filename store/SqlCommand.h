@@ -23,8 +23,9 @@ public:
     static QSqlQuery run(const QSqlDatabase& db, const QString& sql,
                          const QVariantList& values = {});
     // `sql` in this engine's SQL with its "?" replaced by the values written as literals the
-    // way the driver writes them, for statements that cannot take bound values (a server's
-    // cursor); a value missing is null.
+    // way the driver writes them (on a server, quoted, so each takes its type from where it
+    // stands as a bound value would), for statements that cannot take bound values (a server's
+    // cursor) or need not; a value missing is null.
     static QString withValues(const QSqlDatabase& db, const QString& sql,
                               const QVariantList& values);
     // The values of `params` for the parameter names of a translated statement, in order, as
@@ -36,4 +37,8 @@ public:
     static QString accessProblem(const QSqlDatabase& db, const QSqlError& error);
     static QVariantList bindValues(const QSqlDatabase& db, const QStringList& names,
                                    const QVariantHash& params);
+    // Runs `sql` (this engine's SQL) with `values` for its "?" on `query`, made for `db` and set
+    // up by the caller (forward-only or not); false when it fails, as QSqlQuery::exec.
+    static bool start(QSqlQuery& query, const QSqlDatabase& db, const QString& sql,
+                      const QVariantList& values);
 };

@@ -2,9 +2,9 @@
 
 #include "DateText.h"
 #include "DbError.h"
+#include "SqlCommand.h"
 #include "SqlLexer.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -284,19 +284,17 @@ QString SqlDialect::selectByKey(const QString& table, const QStringList& columns
 
 TableInfo SqlDialect::readTable(const QSqlDatabase& db, const QString& table) const {
     TableInfo info{table, {}};
-    QSqlQuery q(db);
+    // The server's own catalogue: its information_schema views cost tens of milliseconds on a
+    // fresh connection.
     const QString sql =
         engine_ == Engine::PostgreSQL
-            ? QStringLiteral("SELECT column_name, data_type || COALESCE('(' || "
-                             "character_maximum_length || ')', ''), 0 "
-                             "FROM information_schema.columns WHERE table_name = ? "
-                             "AND table_schema = current_schema() ORDER BY ordinal_position")
+            ? QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), 0 "
+                             "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relname = ? AND n.nspname = current_schema() "
+                             "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum")
             : QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)");
-    if (!q.prepare(sql))
-        throw DbError(QStringLiteral("无法读取表 %1 的结构：%2").arg(table, q.lastError().text()));
-    q.addBindValue(table);
-    if (!q.exec())
-        throw DbError(QStringLiteral("无法读取表 %1 的结构：%2").arg(table, q.lastError().text()));
+    QSqlQuery q = SqlCommand::run(db, sql, {table});
     const TableDefinition* known = SchemaDefinition::table(table);
     while (q.next()) {
         TableInfo::Column c;

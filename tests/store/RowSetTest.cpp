@@ -165,6 +165,60 @@ private slots:
         QCOMPARE(rs.value("cid").toLongLong(), 2);
     }
 
+    // Values reach the database as given, whatever characters they hold and whatever column
+    // they meet, and find the rows that hold them.
+    void valuesArriveAsGiven_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("read");
+        const QString odd = "O'Brien \\ %_ \"北京\"\n'); delete from detail; --";
+        QTest::newRow("quotes, backslash, wildcards")
+            << "货物应税名称" << QVariant(odd) << QVariant(odd);
+        QTest::newRow("number given for text")
+            << "货物应税名称" << QVariant(12345678) << QVariant("12345678");
+        QTest::newRow("double to its last digit")
+            << "数量" << QVariant(0.1 + 0.2) << QVariant(0.1 + 0.2);
+        QTest::newRow("huge negative") << "数量" << QVariant(-1.5e300) << QVariant(-1.5e300);
+    }
+    void valuesArriveAsGiven() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, read);
+        const SqlDialect dialect = SqlDialect::forDatabase(conn());
+        SqlCommand::run(conn(), dialect.insertStatement("detail", {"cid", column}), {99, value});
+        QSqlQuery found =
+            SqlCommand::run(conn(),
+                            QString("SELECT count(*) FROM detail WHERE cid = ? AND %1 = ?")
+                                .arg(dialect.quoteName(column)),
+                            {99, value});
+        QVERIFY(found.next());
+        QCOMPARE(found.value(0).toInt(), 1);
+        RowSet rs(conn(), "select * from detail where cid = 99");
+        rs.open();
+        QCOMPARE(rs.value(column), read);
+        QCOMPARE(scalar("select count(*) from detail").toInt(), 4);
+    }
+
+    // The columns are known without asking the database at every open, yet a column added
+    // since shows, typed and writable, at the next open of a list read whole or by keys.
+    void reopenSeesAColumnAddedSince_data() {
+        QTest::addColumn<int>("firstRows");
+        QTest::newRow("read whole") << 0;
+        QTest::newRow("read by keys") << 2;
+    }
+    void reopenSeesAColumnAddedSince() {
+        QFETCH(int, firstRows);
+        RowSet rs(conn(), "select * from title order by cid desc");
+        rs.setIncrementalFetch(firstRows);
+        rs.open();
+        QVERIFY(!rs.hasColumn("备用"));
+        SqlCommand::run(conn(), SqlDialect::forDatabase(conn()).addColumn(
+                                    "title", {"备用", ColumnType::Double}));
+        rs.reload();
+        QVERIFY(rs.isColumnWritable("备用"));
+        QCOMPARE(rs.columnType("备用"), int(QMetaType::Double));
+    }
+
     void detailFollowsMaster() {
         RowSet title(conn(), "select * from title order by cid desc");
         RowSet detail(conn(), "select * from detail where cid=:cid");
