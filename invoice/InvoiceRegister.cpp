@@ -24,11 +24,16 @@ void InvoiceRegister::open() {
     titleqry_->setSql(InvoiceSearch::initialSql());
     clearSort();
     titleqry_->open();
-    reloadLines();
+    openLines();
 }
 
 void InvoiceRegister::reloadLines() {
     detailqry_->reload();
+}
+
+// Once open, the lines follow every move and every new reading of the list by themselves.
+void InvoiceRegister::openLines() {
+    detailqry_->open();
 }
 
 bool InvoiceRegister::linesReadOnly() const {
@@ -45,7 +50,7 @@ void InvoiceRegister::lcEditChange(const QString& text) {
     saveAll();
     clearSort(); // the matches come newest first
     InvoiceSearch::run(*titleqry_, db_, text);
-    reloadLines();
+    openLines();
 }
 
 bool InvoiceRegister::DBGridEh2TitleBtnClick(const QString& column) {
@@ -55,7 +60,7 @@ bool InvoiceRegister::DBGridEh2TitleBtnClick(const QString& column) {
     if (!order)
         return false;
     TitleSort::sort(*titleqry_, column, *order);
-    reloadLines();
+    openLines();
     return true;
 }
 
@@ -94,7 +99,7 @@ void InvoiceRegister::deleteInvoice() {
     titleqry_->reload();
     if (!titleqry_->isEmpty())
         titleqry_->moveTo(row); // clamped to the rows there are
-    reloadLines();
+    openLines();
     // Another workstation deleted it first: the list now shows that, and the user hears of it
     // rather than taking it for their own delete.
     if (!removed)
@@ -190,7 +195,7 @@ void InvoiceRegister::showInvoice(qint64 cid) {
         open();
         moveToCid(cid);
     }
-    reloadLines();
+    openLines();
 }
 
 void InvoiceRegister::clearSort() {

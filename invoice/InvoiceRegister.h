@@ -73,6 +73,7 @@ public:
     void showInvoice(qint64 cid);
 
 private:
+    void openLines();
     qint64 currentCid() const;
     void saveAll();
     bool moveToCid(qint64 cid);

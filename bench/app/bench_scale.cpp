@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <sys/resource.h>
 
@@ -258,6 +259,10 @@ QString makeServerDatabase(const QString& serverUrl, int invoices) {
 
 void settle(RowSet* list, double* firstRowsMs, double* longestSliceMs, const QElapsedTimer& since) {
     *firstRowsMs = list->rowCount() > 0 ? ms(since) : -1;
+    // A slice is the event loop at work: the tick ends every wait for the rows within a
+    // millisecond, so time spent waiting for the server counts in no slice.
+    QTimer tick;
+    tick.start(1);
     QElapsedTimer slice;
     while (list->isFetching()) {
         slice.start();
