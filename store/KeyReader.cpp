@@ -101,7 +101,14 @@ void KeyReader::run(const QString& originalConnection) {
                 if (quit_)
                     break;
                 job = std::exchange(job_, std::nullopt).value();
-                interrupt_->reset();
+            }
+            // May wait for a cancel request still on its way: outside the lock, so the window
+            // asking for keys never waits for the network.
+            interrupt_->reset();
+            {
+                const std::lock_guard lock(mutex_);
+                if (job.generation != generation_)
+                    continue; // a newer job came meanwhile; an interrupt since stays in force
             }
             read(db, job);
         }

@@ -8,6 +8,7 @@
 #include "StorageProblem.h"
 #include "ValueCodec.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -26,6 +27,26 @@ DbError failure(const QSqlDatabase& db, const QSqlQuery& q, const QString& sql) 
     if (!refused.isEmpty())
         return DbError(refused);
     return DbError(QStringLiteral("数据库操作失败：%1\n语句：%2").arg(error.text().trimmed(), sql));
+}
+
+// Null as the drivers take a bound value: a null text, date or byte array counts as well.
+bool isNullValue(const QVariant& value) {
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    case QMetaType::QDate:
+        return value.toDate().isNull();
+    case QMetaType::QDateTime:
+        return value.toDateTime().isNull();
+    case QMetaType::QTime:
+        return value.toTime().isNull();
+    default:
+        return false;
+    }
 }
 
 // Statements that make, change or drop a table, view, index or trigger.
@@ -71,13 +92,14 @@ QString SqlCommand::withValues(const QSqlDatabase& db, const QString& sql,
             continue;
         }
         const QVariant value = values.value(next++);
+        const bool null = isNullValue(value);
         QSqlField field(QString(), value.metaType());
-        if (!value.isNull())
+        if (!null)
             field.setValue(value);
         QString literal = db.driver()->formatValue(field);
         // A server takes a quoted literal's type from where it stands, as it would a bound
         // value's: a number compared with a text column stays a valid comparison.
-        if (server && !value.isNull() && !literal.startsWith(u'\''))
+        if (server && !null && !literal.startsWith(u'\''))
             literal = u'\'' + literal + u'\'';
         out += literal;
     }

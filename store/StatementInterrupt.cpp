@@ -78,9 +78,15 @@ void StatementInterrupt::interrupt() {
 }
 
 void StatementInterrupt::settle() {
-    const std::lock_guard lock(mutex_);
-    if (server_)
-        server_->settle();
+    // Only this thread changes server_ (attach, release): it stays while the request on its
+    // way is waited for, and interrupts from other threads are not held up meanwhile.
+    ServerCancel* server = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        server = server_.get();
+    }
+    if (server)
+        server->settle();
 }
 
 void StatementInterrupt::reset() {

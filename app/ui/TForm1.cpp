@@ -924,9 +924,14 @@ void TForm1::N15Click() {
 
 void TForm1::titledstDataChange(const QString& column) {
     hgrid_->setReadOnly(chk_->isChecked() || isReadOnly());
-    // The totals follow the lines; re-reading the lines for them would be a loop. A move to
-    // another invoice, or a list read again, makes the lines follow by themselves: once.
-    if (column != u"大写金额" && column != u"小写金额" && !detailqry_->followsMasterChange(column))
+    // The totals follow the lines; re-reading the lines for them would be a loop.
+    if (column == u"大写金额" || column == u"小写金额")
+        return;
+    // A move to another invoice, or the list read again, has made the lines follow by
+    // themselves (once); their totals show over the header's stored ones the edits took since.
+    if (detailqry_->followsMasterChange(column))
+        editor_->detaildstDataChange();
+    else
         reloadLines();
 }
 

@@ -171,19 +171,23 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("read");
+        QTest::addColumn<int>("matches");
         const QString odd = "O'Brien \\ %_ \"北京\"\n'); delete from detail; --";
         QTest::newRow("quotes, backslash, wildcards")
-            << "货物应税名称" << QVariant(odd) << QVariant(odd);
+            << "货物应税名称" << QVariant(odd) << QVariant(odd) << 1;
         QTest::newRow("number given for text")
-            << "货物应税名称" << QVariant(12345678) << QVariant("12345678");
+            << "货物应税名称" << QVariant(12345678) << QVariant("12345678") << 1;
         QTest::newRow("double to its last digit")
-            << "数量" << QVariant(0.1 + 0.2) << QVariant(0.1 + 0.2);
-        QTest::newRow("huge negative") << "数量" << QVariant(-1.5e300) << QVariant(-1.5e300);
+            << "数量" << QVariant(0.1 + 0.2) << QVariant(0.1 + 0.2) << 1;
+        QTest::newRow("huge negative") << "数量" << QVariant(-1.5e300) << QVariant(-1.5e300) << 1;
+        // Null is stored as null, and equals nothing.
+        QTest::newRow("null text") << "货物应税名称" << QVariant(QString()) << QVariant() << 0;
     }
     void valuesArriveAsGiven() {
         QFETCH(QString, column);
         QFETCH(QVariant, value);
         QFETCH(QVariant, read);
+        QFETCH(int, matches);
         const SqlDialect dialect = SqlDialect::forDatabase(conn());
         SqlCommand::run(conn(), dialect.insertStatement("detail", {"cid", column}), {99, value});
         QSqlQuery found =
@@ -192,7 +196,7 @@ private slots:
                                 .arg(dialect.quoteName(column)),
                             {99, value});
         QVERIFY(found.next());
-        QCOMPARE(found.value(0).toInt(), 1);
+        QCOMPARE(found.value(0).toInt(), matches);
         RowSet rs(conn(), "select * from detail where cid = 99");
         rs.open();
         QCOMPARE(rs.value(column), read);
