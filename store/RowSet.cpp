@@ -1154,6 +1154,10 @@ QVariant RowSet::value(int row, const QString& column) const {
     return d->row(row)[c];
 }
 
+QVariant RowSet::keyOf(int row) const {
+    return d->keyOf(row);
+}
+
 int RowSet::columnType(const QString& column) const {
     const int i = d->columnIndex.value(column.toLower(), -1);
     return ValueCodec::metaType(i < 0 ? ColumnType::Text : d->columns[i].type);

@@ -93,6 +93,8 @@ public:
     bool hasColumn(const QString& column) const;
     QVariant value(const QString& column) const; // current row, pending edit included
     QVariant value(int row, const QString& column) const;
+    // The key of a row: what identifies it while rows come and go; null without one.
+    QVariant keyOf(int row) const;
     // Declared type of a column (QMetaType id: QString, qint64, double, Currency, bool, QDate),
     // also when its value is null.
     int columnType(const QString& column) const;

@@ -6,6 +6,7 @@
 #include "ErrorBoundary.h"
 #include "FindDialog.h"
 #include "GridFooter.h"
+#include "GridPlace.h"
 #include "GridView.h"
 #include "RowSetModel.h"
 #include "TitledProxyModel.h"
@@ -93,6 +94,9 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     footer_->setColumns(columns);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
+    // After the view's own handlers: it has dropped its editor and current cell by then.
+    connect(titles_, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::keepPlace);
+    connect(titles_, &QAbstractItemModel::modelReset, this, &DataGrid::restorePlace);
     connect(rowSet_, &RowSet::dataChanged, this, [this](const QString& column) {
         if (column.isEmpty())
             syncCurrentFromRowSet();
@@ -275,10 +279,35 @@ void DataGrid::syncCurrentFromRowSet() {
     syncing_ = false;
 }
 
+// The rows are being replaced (another desk's change read in, a sort): the clerk's cell, its
+// editor and the rows on screen are kept, and the view's passing stop at the first row is no
+// move of the row set.
+void DataGrid::keepPlace() {
+    kept_ = GridPlace::of(*view_);
+    syncing_ = true;
+}
+
+void DataGrid::restorePlace() {
+    if (!kept_)
+        return;
+    const GridPlace place = *std::exchange(kept_, std::nullopt);
+    syncing_ = false;
+    // The row set is gone (the model resets as it is destroyed): nothing to come back to.
+    if (!rowSet_ || !rowSet_->isOpen() || rowSet_->isPlacingCurrent())
+        return;
+    const int row = rowSet_->currentRow();
+    view_->fitGeometry();
+    syncing_ = true;
+    place.restore(*view_, row, !currentKey_.isNull() && rowSet_->keyOf(row) == currentKey_);
+    syncing_ = false;
+}
+
 void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // The view went back meanwhile (to a cell whose value was refused).
     if (current != view_->currentIndex())
         return;
+    if (!kept_ && rowSet_)
+        currentKey_ = rowSet_->keyOf(current.row());
     if (previous.isValid() && current.column() != previous.column())
         emit columnExited();
     if (syncing_ || !rowSet_ || !current.isValid() || current.row() == rowSet_->currentRow())

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "GridColumn.h"
+#include "GridPlace.h"
 #include "GridView.h"
 #include "RowSet.h"
 
@@ -71,6 +72,8 @@ protected:
 
 private:
     void syncCurrentFromRowSet();
+    void keepPlace();
+    void restorePlace();
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool handleKey(QKeyEvent* event);
     bool pressEllipsis(QKeyEvent* event);
@@ -95,6 +98,8 @@ private:
     bool readOnly_ = false;
     bool rowsEditable_ = true;
     bool syncing_ = false;
+    std::optional<GridPlace> kept_;
+    QVariant currentKey_; // of the row the grid shows as current
     std::function<bool(int row)> muted_;
     QString markerField_;
     Qt::SortOrder markerOrder_ = Qt::AscendingOrder;

@@ -109,6 +109,7 @@ private slots:
     void refusedGoodsSaveKeepsTheGridOpen();
     void refusedCellKeepsItsEditor();
     void partyRowsByKeys();
+    void anotherDesksRowKeepsTheOpenCell();
 };
 
 void MasterDataWindowsTest::partyRowsKeptOrDropped() {
@@ -545,6 +546,48 @@ void MasterDataWindowsTest::partyRowsByKeys() {
     window.SpeedButton2Click();
     QCOMPARE(m.values("购货单位", "单位名称"), (QVariantList{"甲", "乙", "丙"}));
     QCOMPARE(m.values("购货单位", "开户行及帐号").mid(0, 2), (QVariantList{"甲-银行", "乙-银行"}));
+}
+
+// A buyer another desk adds while the clerk types into a cell far down the list: the list shows
+// it, and the clerk's cell, its editor with what is typed so far and the rows on screen stay.
+void MasterDataWindowsTest::anotherDesksRowKeepsTheOpenCell() {
+    MainWindowParts m;
+    for (int i = 1; i <= 40; ++i)
+        m.addParty(QString("买方%1").arg(i, 2, 10, QChar('0')), "旧址");
+    m.ghqry.open();
+    Tghdwform window(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    showActive(window);
+    QTableView* view = window.DBGridEh1()->view();
+    view->setFocus();
+    for (int i = 0; i < 25; ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    typeText("新址");
+    const int shownAt = view->visualRect(view->currentIndex()).top();
+    QVERIFY(view->rowAt(0) > 0); // the list is scrolled
+
+    m.addParty("买方00", "另一台");
+    m.ghqry.refresh(); // as the change from the other desk arrives
+
+    QCOMPARE(m.ghqry.rowCount(), 41);
+    QCOMPARE(view->currentIndex(), view->model()->index(26, 2));
+    QCOMPARE(view->visualRect(view->currentIndex()).top(), shownAt);
+    QCOMPARE(editorText(), "新址");
+    typeText("路");
+    press(Qt::Key_Tab);
+    window.SpeedButton2Click();
+    QCOMPARE(m.values("购货单位", "地址电话").value(25), "新址路");
+    QCOMPARE(m.values("购货单位", "地址电话").value(40), "另一台");
+
+    // What is typed for a buyer the other desk deletes goes nowhere else.
+    typeText("再改");
+    SqlCommand::run(m.db(), "DELETE FROM 购货单位 WHERE 单位名称 = ?", {"买方26"});
+    m.ghqry.refresh();
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex().column(), 3);
+    window.SpeedButton2Click();
+    QVERIFY(!m.values("购货单位", "开户行及帐号").contains("再改"));
 }
 
 QTEST_MAIN(MasterDataWindowsTest)
