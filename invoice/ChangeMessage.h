@@ -10,8 +10,13 @@
 // else the kind of data that changed.
 class ChangeMessage {
 public:
+    // Who made the change: a desk on the same server, or another program on the local file.
+    enum class From { OtherDesk, OtherProgram };
+
     // Of a batch: its last change of an invoice, else its last change.
-    static QString of(const QSqlDatabase& db, const QList<StoreChange>& changes);
+    static QString of(const QSqlDatabase& db, const QList<StoreChange>& changes,
+                      From from = From::OtherDesk);
     // `number`: the invoice number of a change of table title; empty when the invoice is gone.
-    static QString text(const StoreChange& change, const QString& number);
+    static QString text(const StoreChange& change, const QString& number,
+                        From from = From::OtherDesk);
 };

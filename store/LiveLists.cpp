@@ -35,6 +35,7 @@ void LiveLists::apply(const QList<StoreChange>& changes) {
 
 void LiveLists::refreshStale() {
     bool waiting = false;
+    QList<StoreChange> changes;
     for (Followed& followed : lists_) {
         if (!followed.stale)
             continue;
@@ -48,7 +49,7 @@ void LiveLists::refreshStale() {
         }
         followed.stale = false;
         try {
-            followed.list->refresh();
+            changes += followed.list->refresh();
         } catch (const DbError& e) {
             // The list stays as it was; the next change or 刷新 reads it again.
             qWarning("%s", qPrintable(e.message()));
@@ -56,6 +57,8 @@ void LiveLists::refreshStale() {
     }
     if (waiting)
         timer_.start(RetryMs);
+    if (!changes.isEmpty())
+        emit seen(changes);
 }
 
 bool LiveLists::canRefresh(const Followed& followed) const {

@@ -23,6 +23,11 @@ public:
     void follow(RowSet* list, std::function<bool()> hold = {});
     void apply(const QList<StoreChange>& changes);
 
+signals:
+    // What the lists showed differently once read again; nothing is told when they show the
+    // same (a write elsewhere that touched none of their rows).
+    void seen(const QList<StoreChange>& changes);
+
 private:
     struct Followed {
         QPointer<RowSet> list;

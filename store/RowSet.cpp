@@ -4,6 +4,7 @@
 #include "Currency.h"
 #include "DbError.h"
 #include "KeyReader.h"
+#include "ListChanges.h"
 #include "PinyinCollation.h"
 #include "SelectSource.h"
 #include "ServerLink.h"
@@ -777,6 +778,24 @@ struct RowSet::Private {
         return true;
     }
 
+    // The rows as read so far, for telling what a reading again changed in them.
+    ListChanges::Rows shownRows() const {
+        ListChanges::Rows shown;
+        shown.complete = !fetching;
+        if (keyed) {
+            shown.keys = keys;
+            shown.values = cache;
+            return shown;
+        }
+        for (int r = 0; r < rows.size(); ++r) {
+            // Without a key a row is known by its place.
+            const qint64 k = key >= 0 ? rows[r][key].toLongLong() : r;
+            shown.keys << k;
+            shown.values.insert(k, rows[r]);
+        }
+        return shown;
+    }
+
     static bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b) {
         if (a.size() != b.size())
             return false;
@@ -1009,15 +1028,16 @@ void RowSet::reload() {
     open();
 }
 
-void RowSet::refresh() {
+QList<StoreChange> RowSet::refresh() {
     if (d->state == State::Closed || d->state == State::Insert)
-        return;
+        return {};
     d->settlePlace();
     const bool editing = d->state == State::Edit;
     const int before = d->current;
     const QVariant key = d->keyOf(before);
     const QVector<QVariant> shown = before >= 0 ? d->row(before) : QVector<QVariant>();
     const QVector<QVector<QVariant>> rowsBefore = d->rows;
+    const ListChanges::Rows shownBefore = d->shownRows();
     d->reread();
     int at = d->rowOfKey(key);
     if (editing && at < 0) {
@@ -1041,11 +1061,13 @@ void RowSet::refresh() {
     }
     if (at < 0 || isNull(key)) {
         emit dataChanged({});
-        return;
+    } else {
+        for (int c = 0; c < d->columns.size(); ++c)
+            if (compareValues(shown[c], d->row(at)[c], nullptr) != 0)
+                emit dataChanged(d->columns[c].name);
     }
-    for (int c = 0; c < d->columns.size(); ++c)
-        if (compareValues(shown[c], d->row(at)[c], nullptr) != 0)
-            emit dataChanged(d->columns[c].name);
+    // A long list still being read again is compared as far as it is read: no waiting here.
+    return ListChanges::between(d->table, shownBefore, d->shownRows());
 }
 
 void RowSet::discardAndRefresh() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreChange.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -47,8 +49,9 @@ public:
     void close();  // discards a pending edit or insert
     void reload(); // close + open with the current parameter values
     // Reads the rows again to show what other programs saved since, keeping the current row by
-    // its key while it exists; a pending edit is left alone, so no typing is lost.
-    void refresh();
+    // its key while it exists; a pending edit is left alone, so no typing is lost. Returns what
+    // changed among the rows read before (in a long list, as far as it is read again by now).
+    QList<StoreChange> refresh();
     // After a save refused because another workstation changed or deleted the row: drops the
     // pending edit of the current row and reads the rows again, so the other desk's values
     // show; the current row stays current by its key while it exists.

@@ -758,11 +758,21 @@ void TForm1::followOtherDesks() {
         lists->follow(list);
     changeFeed_ = new ChangeFeed(cnn_->connection(), this);
     connect(changeFeed_, &ChangeFeed::changed, lists, &LiveLists::apply);
-    connect(changeFeed_, &ChangeFeed::changed, this, [this](const QList<StoreChange>& changes) {
-        if (loggedIn_)
-            statusBar()->showMessage(ChangeMessage::of(cnn_->connection(), changes), 5000);
-    });
+    // A server names each change as it comes; the local file tells only that another program
+    // wrote, so what it changed is said once the lists, read again, show it.
+    if (cnn_->isServer())
+        connect(changeFeed_, &ChangeFeed::changed, this, &TForm1::sayOthersChanged);
+    else
+        connect(lists, &LiveLists::seen, this, &TForm1::sayOthersChanged);
     changeFeed_->start();
+}
+
+void TForm1::sayOthersChanged(const QList<StoreChange>& changes) {
+    if (!loggedIn_)
+        return;
+    const auto from =
+        cnn_->isServer() ? ChangeMessage::From::OtherDesk : ChangeMessage::From::OtherProgram;
+    statusBar()->showMessage(ChangeMessage::of(cnn_->connection(), changes, from), 5000);
 }
 
 // Reads the open lists again, keeping each one's current row; a row being edited is left alone.

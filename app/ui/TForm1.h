@@ -11,6 +11,7 @@
 #include "PrintStaging.h"
 
 class BackupActions;
+struct StoreChange;
 class ChangeFeed;
 class Database;
 class InvoiceEditor;
@@ -153,6 +154,7 @@ private:
                                                                  QMessageBox::No);
     void refreshOpenLists();
     void followOtherDesks();
+    void sayOthersChanged(const QList<StoreChange>& changes);
 
     QString dataFolder_;
     QString serverUrl_;

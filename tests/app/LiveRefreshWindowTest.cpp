@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -40,8 +41,11 @@ class LiveRefreshWindowTest : public QObject {
                 return true;
         return false;
     }
-    static QString heard(const QString& onServer) {
-        return TestStore::onServer() ? onServer : QStringLiteral("另一个程序修改了数据");
+    // The words name another desk on a server, another program on the local file.
+    static QString heard(QString onServer) {
+        return TestStore::onServer()
+                   ? onServer
+                   : onServer.replace(QStringLiteral("另一台电脑"), QStringLiteral("另一个程序"));
     }
 
 private slots:
@@ -65,6 +69,17 @@ private slots:
             w->show();
             w->FormActivate();
         }
+        // Another program writes what no list on screen shows (a user, as a login may): the
+        // lists are read again and nothing is said.
+        if (!TestStore::onServer()) {
+            QSignalSpy read(b.titleqry(), &RowSet::rowsReset);
+            SqlCommand::execute(
+                store.open()->connection(),
+                QStringLiteral("insert into usertable (用户, 密码) values ('乙', '1')"));
+            QTRY_VERIFY_WITH_TIMEOUT(read.count() > 0, ArrivalMs);
+            QCOMPARE(b.statusBar()->currentMessage(), QString());
+        }
+
         // B types a remark into its current invoice, 1002, and does not save.
         QApplication::setActiveWindow(&b);
         auto* remark = b.findChild<DbEdit*>(QStringLiteral("bz1"));
@@ -81,9 +96,8 @@ private slots:
                                   heard(QStringLiteral("另一台电脑保存了发票 1001")), ArrivalMs);
         a.invoiceRegister()->addInvoice(QStringLiteral("2003"));
         QTRY_VERIFY_WITH_TIMEOUT(registerRow(b, "2003") >= 0, ArrivalMs);
-        if (TestStore::onServer())
-            QTRY_COMPARE_WITH_TIMEOUT(b.statusBar()->currentMessage(),
-                                      QStringLiteral("另一台电脑增加了发票 2003"), ArrivalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.statusBar()->currentMessage(),
+                                  heard(QStringLiteral("另一台电脑增加了发票 2003")), ArrivalMs);
 
         // B's typing, its invoice and its focus are where they were; its save writes them.
         QCOMPARE(QApplication::focusWidget(), remark);

@@ -244,6 +244,11 @@ void InvoiceRulesTest::changeMessage_data() {
                                    << "另一台电脑修改了数据";
     QTest::newRow("the local file") << "" << QVariant() << 1 << ""
                                     << "另一个程序修改了数据";
+    // On the local file, what another program changed as the lists read again tell it.
+    QTest::newRow("file: invoice saved") << "title" << cid << 1 << "12345678"
+                                         << "另一个程序保存了发票 12345678";
+    QTest::newRow("file: buyer added") << "购货单位" << QVariant(qint64(9)) << 0 << ""
+                                       << "另一个程序修改了购货单位";
 }
 
 void InvoiceRulesTest::changeMessage() {
@@ -252,7 +257,10 @@ void InvoiceRulesTest::changeMessage() {
     QFETCH(int, kind);
     QFETCH(QString, number);
     QFETCH(QString, words);
-    QCOMPARE(ChangeMessage::text({table, key, StoreChange::Kind(kind)}, number), words);
+    const auto from = QString(QTest::currentDataTag()).startsWith("file:")
+                          ? ChangeMessage::From::OtherProgram
+                          : ChangeMessage::From::OtherDesk;
+    QCOMPARE(ChangeMessage::text({table, key, StoreChange::Kind(kind)}, number, from), words);
 }
 
 QTEST_APPLESS_MAIN(InvoiceRulesTest)
