@@ -68,7 +68,7 @@ QVector<HeaderTotals::Mismatch> HeaderTotals::mismatches() const {
         "select t.cid, t.发票号码, t.大写金额, t.小写金额, l.amounts, l.taxes from title t "
         "left join (select cid, sum(cast(round(金额 * 10000) as bigint)) as amounts, "
         "sum(cast(round(税额 * 10000) as bigint)) as taxes from detail group by cid) l "
-        "on l.cid = t.cid order by t.cid");
+        "on l.cid = t.cid where t.作废 is null or t.作废 = false order by t.cid");
     if (!q.exec(sql))
         throw DbError(QStringLiteral("数据库操作失败：%1\n语句：%2")
                           .arg(q.lastError().text().trimmed(), sql));

@@ -27,7 +27,8 @@ public:
     // commits meanwhile are counted too. Nothing when the header is gone.
     std::optional<InvoiceTotals> setFromLines(qint64 cid) const;
     // Every header whose totals differ from its lines, in cid order. A header never given
-    // totals (both null) whose lines add up to nothing is sound.
+    // totals (both null) whose lines add up to nothing is sound; a voided one is kept as it was
+    // voided and left out.
     QVector<Mismatch> mismatches() const;
     // What the stored lines of `cid` add up to.
     InvoiceTotals ofLines(qint64 cid) const;

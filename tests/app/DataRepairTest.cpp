@@ -98,6 +98,24 @@ private slots:
         QCOMPARE(runCommand(f.store, {QStringLiteral("check")}).exitCode, 0);
     }
 
+    // A voided invoice is kept as it was voided, even with totals that differ from its lines: no
+    // fault to report, and one that would stop the repair of everything else.
+    void voidedInvoiceIsLeftAsItWas() {
+        InvoiceFixture f;
+        for (qint64 cid : {1, 2})
+            f.addLine(cid, {{QStringLiteral("金额"), money(100)}});
+        f.addHeader(1, {{QStringLiteral("小写金额"), money(500)},
+                        {QStringLiteral("大写金额"), QStringLiteral("伍圆整")},
+                        {QStringLiteral("作废"), true}});
+        f.addHeader(2, {{QStringLiteral("小写金额"), money(500)}});
+        const Run repair = runCommand(f.store, {QStringLiteral("repair"), QStringLiteral("--yes")});
+        QVERIFY2(repair.exitCode == 0, qPrintable(repair.err));
+        QVERIFY2(repair.out.contains(QStringLiteral("重新计算 1 张发票")), qPrintable(repair.out));
+        QCOMPARE(f.column(QStringLiteral("title"), QStringLiteral("大写金额")),
+                 (QVariantList{QStringLiteral("伍圆整"), QStringLiteral("壹圆整")}));
+        QCOMPARE(runCommand(f.store, {QStringLiteral("check")}).exitCode, 0);
+    }
+
     // Many faults are counted after the first ones, so the list stays readable.
     void manyFaultsAreCounted() {
         InvoiceFixture f;
