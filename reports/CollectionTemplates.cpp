@@ -99,7 +99,9 @@ ReportLayout CollectionTemplates::makeAgeing() {
     const QString& set = AgeingReport::DataSetName;
     ReportPage page =
         reportPage(AgeingReport::Title, QStringLiteral("截至 [at]　购货单位：[buyer]"), set);
-    constexpr int BuyerWidth = 600;
+    // Room for sums in the millions with a gap between columns; a longer name or amount is
+    // drawn smaller, then wrapped inside its row, as in the collection report.
+    constexpr int BuyerWidth = 500;
     constexpr int AmountWidth = (Width - BuyerWidth) / 5;
     const QStringList fields = {QStringLiteral("d30"), QStringLiteral("d60"), QStringLiteral("d90"),
                                 QStringLiteral("over"), QStringLiteral("total")};
@@ -108,22 +110,28 @@ ReportLayout CollectionTemplates::makeAgeing() {
         text(QStringLiteral("BuyerHead"), 0, 250, BuyerWidth, 80, QStringLiteral("购货单位"))};
     QList<ReportObject> totals{text(QStringLiteral("TotalHead"), 0, 405, BuyerWidth, 70,
                                     QStringLiteral("合计：[Count(%1)] 家").arg(set))};
-    page.objects << text(QStringLiteral("Buyer"), 0, 330, BuyerWidth, 65,
-                         QStringLiteral("[%1.buyer]").arg(set));
+    ReportObject buyer = text(QStringLiteral("Buyer"), 0, 330, BuyerWidth, 65,
+                              QStringLiteral("[%1.buyer]").arg(set));
+    buyer.shrinkToFit = true;
+    page.objects << buyer;
     for (int i = 0; i < fields.size(); ++i) {
         const int left = BuyerWidth + i * AmountWidth;
         const QString name = fields[i].left(1).toUpper() + fields[i].mid(1);
         heads << text(name + QStringLiteral("Head"), left, 250, AmountWidth, 80, titles[i],
                       HAlign::Right);
-        page.objects << amount(name, 330, 65, QStringLiteral("[%1.%2]").arg(set, fields[i]), left,
-                               AmountWidth);
+        ReportObject cell =
+            amount(name, 330, 65, QStringLiteral("[%1.%2]").arg(set, fields[i]), left, AmountWidth);
+        cell.shrinkToFit = true;
+        page.objects << cell;
         totals << amount(name + QStringLiteral("Sum"), 405, 70,
                          QStringLiteral("[Sum(%1.%2)]").arg(set, fields[i]), left, AmountWidth);
     }
     for (ReportObject& head : heads)
         styleHeads({&head}, ReportObject::FrameTop | ReportObject::FrameBottom);
-    for (ReportObject& total : totals)
+    for (ReportObject& total : totals) {
         styleHeads({&total}, ReportObject::FrameTop);
+        total.shrinkToFit = true;
+    }
     page.objects << heads << totals;
     ReportLayout layout;
     layout.pages = {page};
