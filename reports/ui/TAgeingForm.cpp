@@ -1,13 +1,9 @@
 #include "TAgeingForm.h"
 
-#include "CollectionReport.h"
 #include "CollectionTemplates.h"
 #include "DbDatePicker.h"
 #include "DbError.h"
-#include "LayoutDesigner.h"
 #include "MessageBoxes.h"
-#include "PrinterOffsets.h"
-#include "ReportPreview.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 QString askForFile(QWidget* owner) {
     QString path = QFileDialog::getSaveFileName(
@@ -43,14 +32,8 @@ TAgeingForm::TAgeingForm(const QSqlDatabase& cnn, const QString& dataFolder, QWi
     : QDialog(parent), cnn_(cnn), dataFolder_(dataFolder), chooseFile_(&askForFile) {
     setObjectName(QStringLiteral("AgeingForm"));
     setWindowTitle(AgeingReport::Title);
-    openPreview_ = [this](QWidget* owner, const ReportRunner& runner) {
-        ReportPreview preview(runner.layout(), PrinterOffsets(cnn_), owner, runner.data());
-        preview.exec();
-    };
-    openDesigner_ = [](QWidget* owner, ReportLayout& layout) {
-        LayoutDesigner designer(layout, owner);
-        designer.exec();
-    };
+    openPreview_ = ReportDialogs::preview(cnn_);
+    openDesigner_ = &ReportDialogs::design;
 
     fkdw_ = new QComboBox(this);
     fkdw_->setObjectName(QStringLiteral("fkdw"));
@@ -67,10 +50,10 @@ TAgeingForm::TAgeingForm(const QSqlDatabase& cnn, const QString& dataFolder, QWi
     form->addRow(QStringLiteral("购货单位："), fkdw_);
     form->addRow(QStringLiteral("截至日期："), at_);
 
-    auto* preview = button(QStringLiteral("&P 预览打印"), "previewbtn", this);
-    auto* sheet = button(QStringLiteral("&E 导出 Excel..."), "exportbtn", this);
-    auto* adjust = button(QStringLiteral("&D 报表格式调整"), "adjustbtn", this);
-    auto* close = button(QStringLiteral("&X 关闭"), "closebtn", this);
+    auto* preview = ReportDialogs::handButton(QStringLiteral("&P 预览打印"), "previewbtn", this);
+    auto* sheet = ReportDialogs::handButton(QStringLiteral("&E 导出 Excel..."), "exportbtn", this);
+    auto* adjust = ReportDialogs::handButton(QStringLiteral("&D 报表格式调整"), "adjustbtn", this);
+    auto* close = ReportDialogs::handButton(QStringLiteral("&X 关闭"), "closebtn", this);
     connect(preview, &QPushButton::clicked, this, &TAgeingForm::previewClick);
     connect(sheet, &QPushButton::clicked, this, &TAgeingForm::exportClick);
     connect(adjust, &QPushButton::clicked, this, &TAgeingForm::adjustClick);
@@ -90,12 +73,7 @@ AgeingReport::Filter TAgeingForm::filter() const {
 }
 
 void TAgeingForm::refreshBuyers() {
-    const QString chosen = fkdw_->currentText();
-    const QStringList names = CollectionReport::buyers(cnn_);
-    fkdw_->clear();
-    fkdw_->addItem(QString()); // the empty entry: every buyer
-    fkdw_->addItems(names);
-    fkdw_->setCurrentIndex(std::max(0, fkdw_->findText(chosen, Qt::MatchExactly)));
+    ReportDialogs::fillBuyers(fkdw_, cnn_);
 }
 
 std::optional<QVector<AgeingReport::Row>> TAgeingForm::rows() {

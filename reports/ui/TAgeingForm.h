@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AgeingReport.h"
-#include "ReportLayout.h"
+#include "ReportDialogs.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -16,8 +16,8 @@ class QComboBox;
 class TAgeingForm : public QDialog {
     Q_OBJECT
 public:
-    using PreviewOpener = std::function<void(QWidget* owner, const ReportRunner& runner)>;
-    using DesignerOpener = std::function<void(QWidget* owner, ReportLayout& layout)>;
+    using PreviewOpener = ReportDialogs::PreviewOpener;
+    using DesignerOpener = ReportDialogs::DesignerOpener;
     // The file to write; empty: cancelled.
     using FileChooser = std::function<QString(QWidget* owner)>;
 

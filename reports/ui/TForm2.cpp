@@ -3,10 +3,7 @@
 #include "CollectionTemplates.h"
 #include "DateText.h"
 #include "DbDatePicker.h"
-#include "LayoutDesigner.h"
 #include "MessageBoxes.h"
-#include "PrinterOffsets.h"
-#include "ReportPreview.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,12 +19,7 @@
 
 namespace {
 
-QPushButton* handButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
+using ReportDialogs::handButton;
 
 } // namespace
 
@@ -35,14 +27,8 @@ TForm2::TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* pare
     : QDialog(parent), cnn_(cnn), dataFolder_(dataFolder) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("收款情况打印"));
-    openPreview_ = [this](QWidget* owner, const ReportRunner& runner) {
-        ReportPreview preview(runner.layout(), PrinterOffsets(cnn_), owner, runner.data());
-        preview.exec();
-    };
-    openDesigner_ = [](QWidget* owner, ReportLayout& layout) {
-        LayoutDesigner designer(layout, owner);
-        designer.exec();
-    };
+    openPreview_ = ReportDialogs::preview(cnn_);
+    openDesigner_ = &ReportDialogs::design;
 
     fkdw_ = new QComboBox(this);
     fkdw_->setObjectName(QStringLiteral("fkdw"));
@@ -118,12 +104,7 @@ QWidget* TForm2::buildDateRow() {
 }
 
 void TForm2::refreshBuyers() {
-    const QString chosen = fkdw_->currentText();
-    const QStringList names = CollectionReport::buyers(cnn_);
-    fkdw_->clear();
-    fkdw_->addItem(QString()); // the empty entry: every buyer
-    fkdw_->addItems(names);
-    fkdw_->setCurrentIndex(std::max(0, fkdw_->findText(chosen, Qt::MatchExactly)));
+    ReportDialogs::fillBuyers(fkdw_, cnn_);
 }
 
 void TForm2::FormActivate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollectionReport.h"
+#include "ReportDialogs.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -16,8 +17,8 @@ class QLineEdit;
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    using PreviewOpener = std::function<void(QWidget* owner, const ReportRunner& runner)>;
-    using DesignerOpener = std::function<void(QWidget* owner, ReportLayout& layout)>;
+    using PreviewOpener = ReportDialogs::PreviewOpener;
+    using DesignerOpener = ReportDialogs::DesignerOpener;
 
     TForm2(const QSqlDatabase& cnn, const QString& dataFolder, QWidget* parent = nullptr);
 

@@ -44,6 +44,9 @@ QChartView* chartView(const char* name, QWidget* parent) {
     view->setRenderHint(QPainter::Antialiasing);
     view->chart()->setAnimationOptions(QChart::NoAnimation);
     view->chart()->legend()->setAlignment(Qt::AlignBottom);
+    // Amounts in the axes read as the user writes them: 1,500,000.
+    view->chart()->setLocalizeNumbers(true);
+    view->chart()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     return view;
 }
 
@@ -104,8 +107,8 @@ TYearChartForm::TYearChartForm(const QSqlDatabase& cnn, QWidget* parent)
     debtors_ = chartView("debtorChart", charts_);
     auto* both = new QHBoxLayout(charts_);
     both->setContentsMargins(0, 0, 0, 0);
-    both->addWidget(months_, 3);
-    both->addWidget(debtors_, 2);
+    both->addWidget(months_, 1);
+    both->addWidget(debtors_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -153,7 +156,9 @@ void TYearChartForm::drawMonths(const QVector<YearFigures::Month>& months) {
         *invoiced << m.invoiced.toDouble();
         *collected << m.collected.toDouble();
         largest = std::max({largest, m.invoiced.toDouble(), m.collected.toDouble()});
-        categories << m.first.toString(QStringLiteral("M月")); // the title names the years
+        // Month numbers under an axis titled 月份 stay whole in the narrowest window; the title
+        // names the years.
+        categories << QString::number(m.first.month());
     }
     auto* series = new QBarSeries;
     series->append(invoiced);
@@ -161,6 +166,7 @@ void TYearChartForm::drawMonths(const QVector<YearFigures::Month>& months) {
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
+    axisX->setTitleText(QStringLiteral("月份"));
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     QValueAxis* axisY = amountAxis(largest);
@@ -213,7 +219,7 @@ void TYearChartForm::writePdf(const QString& path) const {
         QPainter painter(&pdf);
         const QRect page = painter.viewport();
         // Drawn as vectors at the windows' proportions: the month chart left, the buyers right.
-        const int split = page.width() * 3 / 5;
+        const int split = page.width() / 2;
         months_->render(&painter, QRectF(0, 0, split, page.height()));
         debtors_->render(&painter, QRectF(split, 0, page.width() - split, page.height()));
     }
