@@ -307,7 +307,11 @@ QWidget* TForm1::buildHeaderPanel() {
     grid->addLayout(numberRow, 0, 3);
     grid->addWidget(label(QStringLiteral("开票日期："), panel), 0, 4);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(edit("kpdate", false));
+    auto* date = edit("kpdate", false);
+    // The whole date in Chinese, so the last day of a month never loses its 日.
+    date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("2026年12月31日")) +
+                          12);
+    dateRow->addWidget(date);
     kp_ = named(new DbDatePicker(panel), QStringLiteral("kp"));
     kp_->setButtonOnly();
     dateRow->addWidget(kp_);
@@ -622,6 +626,8 @@ void TForm1::buildStatusBar() {
         cnn_ ? cnn_->storeLabel()
              : QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(dataFolder_)),
         this);
+    // A little room at the right, so the path's last letter does not touch the window's edge.
+    folderLabel_->setContentsMargins(0, 0, 8, 0);
     statusBar()->addPermanentWidget(folderLabel_);
 }
 
