@@ -3,6 +3,7 @@
 #include "FontSubstitutions.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLibraryInfo>
@@ -50,8 +51,14 @@ bool install(QCoreApplication& app) {
     // A desktop's own file dialog speaks the machine's language, English on a C locale; Qt's
     // speaks Chinese with the translation below.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    if (qobject_cast<QGuiApplication*>(&app)) // a text-only command has no fonts
+    if (qobject_cast<QGuiApplication*>(&app)) { // a text-only command has no fonts
         installFontSubstitutions();
+        // Dialogs, previews and menus are windows of their own and take no font from the main
+        // window: 宋体 for all of them, at the desktop's size.
+        QFont songti = QGuiApplication::font();
+        songti.setFamilies({QStringLiteral("宋体")});
+        QGuiApplication::setFont(songti);
+    }
     auto* translator = new QTranslator(&app);
     const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));

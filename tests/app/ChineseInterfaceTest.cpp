@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -84,14 +85,18 @@ void ChineseInterfaceTest::fileDialogIsChinese() {
                  qPrintable(model->headerData(column, Qt::Horizontal).toString()));
 }
 
-// Windows ask for 宋体; what they get is the installed Song-style font, not a sans one.
+// Windows ask for 宋体; what they get is the installed Song-style font, not a sans one, also in a
+// window that names no font (a dialog, a preview).
 void ChineseInterfaceTest::songFamilyIsTheSongStyleFont() {
-    QWidget w;
+    QWidget named;
     QFont songti(QStringLiteral("宋体"));
     songti.setPixelSize(15);
-    w.setFont(songti);
-    QVERIFY2(QFontInfo(w.font()).family().startsWith(QStringLiteral("AR PL UMing")),
-             qPrintable(QFontInfo(w.font()).family()));
+    named.setFont(songti);
+    QDialog unnamed;
+    for (const QWidget* w :
+         {static_cast<const QWidget*>(&named), static_cast<const QWidget*>(&unnamed)})
+        QVERIFY2(QFontInfo(w->font()).family().startsWith(QStringLiteral("AR PL UMing")),
+                 qPrintable(QFontInfo(w->font()).family()));
 }
 
 int main(int argc, char** argv) {
