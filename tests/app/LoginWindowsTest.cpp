@@ -1,3 +1,4 @@
+#include "../WindowControls.h"
 #include "DbCheckBox.h"
 #include "DbError.h"
 #include "DbLookupComboBox.h"
@@ -19,13 +20,6 @@ const QString exclamationCaption = QStringLiteral("信息");
 const QString chooseFirst = QStringLiteral("请先选择用户ID!");
 const QString wrongPassword = QStringLiteral("密码不正确,请重新输入!");
 const QString saved = QStringLiteral("资料已保存!");
-
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 void pick(TloginForm& login, const QString& name) {
     auto* uid = child<DbLookupComboBox>(&login, "UID");

@@ -1,3 +1,4 @@
+#include "../WindowControls.h"
 #include "Currency.h"
 #include "DbDatePicker.h"
 #include "InvoiceFixture.h"
@@ -18,13 +19,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 // Two buyers: 甲 owes 100 from last month and 50 from two months before; 乙 owes 300 from this
 // month; 丙's invoice of this month was collected today; a voided invoice of 乙's.

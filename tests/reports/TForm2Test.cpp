@@ -1,4 +1,5 @@
 #include "TForm2.h"
+#include "../WindowControls.h"
 #include "CollectionFixture.h"
 #include "DateText.h"
 #include "DbDatePicker.h"
@@ -12,13 +13,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 QStringList items(QComboBox* box) {
     QStringList all;

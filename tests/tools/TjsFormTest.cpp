@@ -1,4 +1,5 @@
 #include "TjsForm.h"
+#include "../WindowControls.h"
 #include "DbError.h"
 #include "MessageRecorder.h"
 
@@ -7,17 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-namespace {
-
-template <typename T> T* child(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-} // namespace
 
 class TjsFormTest : public QObject {
     Q_OBJECT
