@@ -1,11 +1,14 @@
 #include "FapiaoApplication.h"
 
 #include "DbError.h"
+#include "FileDialogFit.h"
 #include "SaveConflict.h"
 
 #include <QMessageBox>
 
-FapiaoApplication::FapiaoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+FapiaoApplication::FapiaoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    FileDialogFit::install(this);
+}
 
 bool FapiaoApplication::notify(QObject* receiver, QEvent* event) {
     try {

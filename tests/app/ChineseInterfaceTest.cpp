@@ -1,4 +1,5 @@
 #include "ChineseInterface.h"
+#include "FapiaoApplication.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -9,12 +10,16 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -36,6 +41,7 @@ private slots:
     void standardButtonsAreChinese();
     void datesAreChinese();
     void fileDialogIsChinese();
+    void fileDialogShowsItsColumnsWhole();
     void songFamilyIsTheSongStyleFont();
 };
 
@@ -85,6 +91,39 @@ void ChineseInterfaceTest::fileDialogIsChinese() {
                  qPrintable(model->headerData(column, Qt::Horizontal).toString()));
 }
 
+// The program's file dialog shows a long name, a size, a Chinese type and date whole, its side
+// bar's folder name too, and stays on the screen.
+void ChineseInterfaceTest::fileDialogShowsItsColumnsWhole() {
+    QTemporaryDir parent;
+    const QString path = parent.filePath(QStringLiteral("开票资料文件夹"));
+    QVERIFY(QDir().mkpath(path));
+    QFile file(QDir(path).filePath(QStringLiteral("购货单位资料2026年第四季度.xlsx")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(123456, 'x'));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 31), QTime(23, 59)),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(QDir(path).mkdir(QStringLiteral("备份")));
+
+    QFileDialog dialog(nullptr, QStringLiteral("导出"), path, QStringLiteral("全部文件 (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    QVERIFY(tree && sideBar);
+    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 2);
+    const auto whole = [tree](int column) {
+        return static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column) <=
+               tree->header()->sectionSize(column);
+    };
+    const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
+    QTRY_VERIFY(!row.siblingAtColumn(3).data().toString().isEmpty());
+    for (int column = 0; column < 4; ++column)
+        QTRY_VERIFY2(whole(column), qPrintable(row.siblingAtColumn(column).data().toString()));
+    QTRY_VERIFY(sideBar->sizeHintForColumn(0) <= sideBar->viewport()->width());
+    QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+}
+
 // Windows ask for 宋体; what they get is the installed Song-style font, not a sans one, also in a
 // window that names no font (a dialog, a preview).
 void ChineseInterfaceTest::songFamilyIsTheSongStyleFont() {
@@ -104,7 +143,10 @@ int main(int argc, char** argv) {
     qputenv("LC_ALL", "C");
     qputenv("LANG", "C");
     ChineseInterface::useChineseSystemLocale();
-    QApplication app(argc, argv);
+    // Qt's file dialog starts from the widths it saved last time: none here.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    FapiaoApplication app(argc, argv);
     ChineseInterfaceTest test;
     return QTest::qExec(&test, argc, argv);
 }
