@@ -54,7 +54,9 @@ XlsxSheetWriter::~XlsxSheetWriter() {
 
 XlsxSheetWriter::Formats XlsxSheetWriter::makeFormats(bool bold) {
     Formats f;
-    f.text = workbook_add_format(book_);
+    // Plain text takes the workbook's default format: a format object equal to it would be
+    // looked up by its whole key at every cell it is written to.
+    f.text = bold ? workbook_add_format(book_) : nullptr;
     f.money = workbook_add_format(book_);
     format_set_num_format(f.money, "#,##0.00");
     f.number = workbook_add_format(book_);

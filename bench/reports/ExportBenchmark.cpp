@@ -17,9 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QProcess>
 
 namespace {
 
@@ -54,6 +54,7 @@ SELECT i, '货物' || j, '型号' || (i % 7), '个', j, 10.5, 10.5 * j, 13, 1.37
 struct Run {
     double seconds = 0;
     long peakMiB = 0;
+    double cpuSeconds = 0; // user and system: what the machine's other work does not change
 };
 
 // Runs a program to its end with its standard output in `output`, through GNU time: the peak
@@ -63,16 +64,16 @@ Run run(const QString& program, const QStringList& arguments, const QString& out
     QProcess child;
     child.setStandardOutputFile(output);
     child.start(QStringLiteral("/usr/bin/time"),
-                QStringList{QStringLiteral("-f"), QStringLiteral("@@ %e %M")} << program
-                                                                              << arguments);
+                QStringList{QStringLiteral("-f"), QStringLiteral("@@ %e %M %U %S")} << program
+                                                                                    << arguments);
     child.waitForFinished(-1);
     const QString report = QString::fromLocal8Bit(child.readAllStandardError());
-    const QStringList figures = report.mid(report.lastIndexOf(QStringLiteral("@@ ")) + 3)
-                                    .simplified()
-                                    .split(u' ');
-    if (child.exitCode() != 0 || figures.size() != 2)
+    const QStringList figures =
+        report.mid(report.lastIndexOf(QStringLiteral("@@ ")) + 3).simplified().split(u' ');
+    if (child.exitCode() != 0 || figures.size() != 4)
         qFatal("%s failed: %s", qPrintable(program), qPrintable(report));
-    return {figures[0].toDouble(), figures[1].toLong() / 1024};
+    return {figures[0].toDouble(), figures[1].toLong() / 1024,
+            figures[2].toDouble() + figures[3].toDouble()};
 }
 
 // The statements the export runs, for the shell.
@@ -115,13 +116,16 @@ void measure(int invoices, const QString& self) {
         {"xlsx, both     ",
          {"--xlsx", dir.filePath("c.xlsx")},
          Run{shellHeads.seconds + shellLines.seconds,
-             std::max(shellHeads.peakMiB, shellLines.peakMiB)}},
+             std::max(shellHeads.peakMiB, shellLines.peakMiB),
+             shellHeads.cpuSeconds + shellLines.cpuSeconds}},
     };
     for (const Case& c : cases) {
         const Run ours = run(self, QStringList{"--child", dir.path()} + c.arguments, sink);
-        out << "  " << c.what << ": export " << fixed(ours.seconds) << " s, peak " << ours.peakMiB
-            << " MiB | sqlite3 -csv " << fixed(c.shell.seconds) << " s, peak " << c.shell.peakMiB
-            << " MiB | ratio " << fixed(ours.seconds / c.shell.seconds, 1) << "x\n";
+        out << "  " << c.what << ": export " << fixed(ours.seconds) << " s (cpu "
+            << fixed(ours.cpuSeconds) << " s), peak " << ours.peakMiB << " MiB | sqlite3 -csv "
+            << fixed(c.shell.seconds) << " s (cpu " << fixed(c.shell.cpuSeconds) << " s), peak "
+            << c.shell.peakMiB << " MiB | ratio " << fixed(ours.seconds / c.shell.seconds, 1)
+            << "x (cpu " << fixed(ours.cpuSeconds / c.shell.cpuSeconds, 1) << "x)\n";
         out.flush();
     }
 }
