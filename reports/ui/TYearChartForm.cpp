@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "MessageBoxes.h"
 #include "SafeOutputFile.h"
+#include "ShortNames.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -14,11 +15,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -26,6 +29,8 @@ namespace {
 
 constexpr int Years = 5; // the years offered besides the last twelve months
 constexpr int TopDebtors = 10;
+// An exported picture is wider than the window, so longer names show whole on paper.
+constexpr QSize PictureSize(1600, 800);
 
 QString askForFile(QWidget* owner, const QString& suffix) {
     const QString filter =
@@ -38,6 +43,24 @@ QString askForFile(QWidget* owner, const QString& suffix) {
     return path;
 }
 
+const char* const FullNames = "fullNames";
+
+// Qt Charts gives the labels left of a chart at most 40% of its width and cuts longer ones
+// without a trace; the buyers' names are shortened to that room first, as a reader expects.
+void fitNames(QChart* chart) {
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);
+    auto* axis = qobject_cast<QBarCategoryAxis*>(axes.value(0));
+    if (!axis || !axis->property(FullNames).isValid())
+        return;
+    const QFontMetrics metrics(axis->labelsFont());
+    const QMarginsF margins = chart->margins();
+    const qreal room = 0.4 * (chart->size().width() - margins.left() - margins.right());
+    const QStringList labels = ShortNames::fit(axis->property(FullNames).toStringList(), metrics,
+                                               int(room) - metrics.height());
+    if (labels != axis->categories())
+        axis->setCategories(labels);
+}
+
 QChartView* chartView(const char* name, QWidget* parent) {
     auto* view = new QChartView(new QChart, parent);
     view->setObjectName(QString::fromLatin1(name));
@@ -47,6 +70,8 @@ QChartView* chartView(const char* name, QWidget* parent) {
     // Amounts in the axes read as the user writes them: 1,500,000.
     view->chart()->setLocalizeNumbers(true);
     view->chart()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    QChart* chart = view->chart();
+    QObject::connect(chart, &QChart::geometryChanged, chart, [chart] { fitNames(chart); });
     return view;
 }
 
@@ -67,6 +92,67 @@ QValueAxis* amountAxis(double largest) {
     axis->applyNiceNumbers();
     axis->setTitleText(QStringLiteral("金额（元）"));
     return axis;
+}
+
+QString buyerName(const YearFigures::Debtor& debtor) {
+    return debtor.buyer.isEmpty() ? QStringLiteral("（未填购货单位）") : debtor.buyer;
+}
+
+void drawMonths(QChart* chart, const QVector<YearFigures::Month>& months) {
+    const QString span =
+        QStringLiteral("%1至%2").arg(months.first().first.toString(QStringLiteral("yyyy年M月")),
+                                     months.last().first.toString(QStringLiteral("yyyy年M月")));
+    clear(chart, QStringLiteral("每月开票与收款（%1）").arg(span));
+    auto* invoiced = new QBarSet(QStringLiteral("开票金额"));
+    auto* collected = new QBarSet(QStringLiteral("收款金额"));
+    QStringList categories;
+    double largest = 0;
+    for (const YearFigures::Month& m : months) {
+        *invoiced << m.invoiced.toDouble();
+        *collected << m.collected.toDouble();
+        largest = std::max({largest, m.invoiced.toDouble(), m.collected.toDouble()});
+        // Month numbers under an axis titled 月份 stay whole in the narrowest window; the title
+        // names the years.
+        categories << QString::number(m.first.month());
+    }
+    auto* series = new QBarSeries;
+    series->append(invoiced);
+    series->append(collected);
+    chart->addSeries(series);
+    auto* axisX = new QBarCategoryAxis;
+    axisX->append(categories);
+    axisX->setTitleText(QStringLiteral("月份"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    QValueAxis* axisY = amountAxis(largest);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+}
+
+void drawDebtors(QChart* chart, const QVector<YearFigures::Debtor>& debtors) {
+    clear(chart, QStringLiteral("未收款最多的购货单位（截至今天）"));
+    auto* unpaid = new QBarSet(QStringLiteral("未收款金额"));
+    QStringList names;
+    double largest = 0;
+    // Bars are drawn from the bottom up: the largest goes last, so it stands on top.
+    for (auto it = debtors.rbegin(); it != debtors.rend(); ++it) {
+        *unpaid << it->unpaid.toDouble();
+        largest = std::max(largest, it->unpaid.toDouble());
+        names << buyerName(*it);
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(unpaid);
+    chart->addSeries(series);
+    auto* axisY = new QBarCategoryAxis;
+    axisY->append(names);
+    axisY->setProperty(FullNames, names);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    QValueAxis* axisX = amountAxis(largest);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    chart->legend()->setVisible(false);
+    fitNames(chart);
 }
 
 } // namespace
@@ -102,25 +188,26 @@ TYearChartForm::TYearChartForm(const QSqlDatabase& cnn, QWidget* parent)
     top->addWidget(pdf);
     top->addWidget(close);
 
-    charts_ = new QWidget(this);
-    months_ = chartView("monthChart", charts_);
-    debtors_ = chartView("debtorChart", charts_);
-    auto* both = new QHBoxLayout(charts_);
+    auto* charts = new QWidget(this);
+    monthView_ = chartView("monthChart", charts);
+    debtorView_ = chartView("debtorChart", charts);
+    debtorView_->viewport()->installEventFilter(this);
+    auto* both = new QHBoxLayout(charts);
     both->setContentsMargins(0, 0, 0, 0);
-    both->addWidget(months_, 1);
-    both->addWidget(debtors_, 1);
+    both->addWidget(monthView_, 1);
+    both->addWidget(debtorView_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(charts_, 1);
+    layout->addWidget(charts, 1);
 }
 
 QChart* TYearChartForm::monthChart() const {
-    return months_->chart();
+    return monthView_->chart();
 }
 
 QChart* TYearChartForm::debtorChart() const {
-    return debtors_->chart();
+    return debtorView_->chart();
 }
 
 void TYearChartForm::choosePeriod(int index) {
@@ -135,75 +222,68 @@ QDate TYearChartForm::firstMonth() const {
 
 void TYearChartForm::refresh() {
     try {
-        drawMonths(YearFigures::months(cnn_, firstMonth()));
-        drawDebtors(YearFigures::topDebtors(cnn_, QDate::currentDate(), TopDebtors));
+        months_ = YearFigures::months(cnn_, firstMonth());
+        debtors_ = YearFigures::topDebtors(cnn_, QDate::currentDate(), TopDebtors);
     } catch (const DbError& e) {
         MessageBoxes::warn(this, e.message());
+        return;
     }
+    drawMonths(monthView_->chart(), months_);
+    drawDebtors(debtorView_->chart(), debtors_);
 }
 
-void TYearChartForm::drawMonths(const QVector<YearFigures::Month>& months) {
-    QChart* chart = months_->chart();
-    const QString span =
-        QStringLiteral("%1至%2").arg(months.first().first.toString(QStringLiteral("yyyy年M月")),
-                                     months.last().first.toString(QStringLiteral("yyyy年M月")));
-    clear(chart, QStringLiteral("每月开票与收款（%1）").arg(span));
-    auto* invoiced = new QBarSet(QStringLiteral("开票金额"));
-    auto* collected = new QBarSet(QStringLiteral("收款金额"));
-    QStringList categories;
-    double largest = 0;
-    for (const YearFigures::Month& m : months) {
-        *invoiced << m.invoiced.toDouble();
-        *collected << m.collected.toDouble();
-        largest = std::max({largest, m.invoiced.toDouble(), m.collected.toDouble()});
-        // Month numbers under an axis titled 月份 stay whole in the narrowest window; the title
-        // names the years.
-        categories << QString::number(m.first.month());
-    }
-    auto* series = new QBarSeries;
-    series->append(invoiced);
-    series->append(collected);
-    chart->addSeries(series);
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(categories);
-    axisX->setTitleText(QStringLiteral("月份"));
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    QValueAxis* axisY = amountAxis(largest);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
+QString TYearChartForm::debtorAt(const QPoint& at) const {
+    QChart* chart = debtorView_->chart();
+    QAbstractSeries* series = chart->series().value(0);
+    const QPointF point = chart->mapFromScene(debtorView_->mapToScene(at));
+    const QRectF plot = chart->plotArea();
+    if (!series || point.y() < plot.top() || point.y() > plot.bottom() || point.x() > plot.right())
+        return {};
+    // The rows stand from the bottom up, the largest debtor on top.
+    const int row = qRound(chart->mapToValue(point, series).y());
+    const int index = int(debtors_.size()) - 1 - row;
+    if (index < 0 || index >= debtors_.size())
+        return {};
+    return QStringLiteral("%1\n未收款：%2 元")
+        .arg(buyerName(debtors_[index]),
+             QLocale().toString(debtors_[index].unpaid.toDouble(), 'f', 2));
 }
 
-void TYearChartForm::drawDebtors(const QVector<YearFigures::Debtor>& debtors) {
-    QChart* chart = debtors_->chart();
-    clear(chart, QStringLiteral("未收款最多的购货单位（截至今天）"));
-    auto* unpaid = new QBarSet(QStringLiteral("未收款金额"));
-    QStringList names;
-    double largest = 0;
-    // Bars are drawn from the bottom up: the largest goes last, so it stands on top.
-    for (auto it = debtors.rbegin(); it != debtors.rend(); ++it) {
-        *unpaid << it->unpaid.toDouble();
-        largest = std::max(largest, it->unpaid.toDouble());
-        names << (it->buyer.isEmpty() ? QStringLiteral("（未填购货单位）") : it->buyer);
+bool TYearChartForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == debtorView_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = debtorAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, debtorView_->viewport());
+        return true;
     }
-    auto* series = new QHorizontalBarSeries;
-    series->append(unpaid);
-    chart->addSeries(series);
-    auto* axisY = new QBarCategoryAxis;
-    axisY->append(names);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
-    QValueAxis* axisX = amountAxis(largest);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    chart->legend()->setVisible(false);
+    return QDialog::eventFilter(watched, event);
+}
+
+std::unique_ptr<QWidget> TYearChartForm::picture(const QSize& size) const {
+    auto picture = std::make_unique<QWidget>();
+    picture->setAttribute(Qt::WA_DontShowOnScreen);
+    picture->setFont(font());
+    QChartView* months = chartView("monthChart", picture.get());
+    QChartView* debtors = chartView("debtorChart", picture.get());
+    drawMonths(months->chart(), months_);
+    drawDebtors(debtors->chart(), debtors_);
+    auto* both = new QHBoxLayout(picture.get());
+    both->setContentsMargins(0, 0, 0, 0);
+    both->addWidget(months, 1);
+    both->addWidget(debtors, 1);
+    picture->resize(size);
+    picture->show();
+    return picture;
 }
 
 void TYearChartForm::writePng(const QString& path) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!charts_->grab().save(&buffer, "PNG"))
+    if (!picture(PictureSize)->grab().save(&buffer, "PNG"))
         throw DbError(QStringLiteral("无法生成图片“%1”。").arg(QDir::toNativeSeparators(path)));
     SafeOutputFile::write(path, bytes);
 }
@@ -218,10 +298,15 @@ void TYearChartForm::writePdf(const QString& path) const {
         pdf.setTitle(windowTitle());
         QPainter painter(&pdf);
         const QRect page = painter.viewport();
-        // Drawn as vectors at the windows' proportions: the month chart left, the buyers right.
+        // Drawn as vectors: the picture at the page's proportions, the month chart left, the
+        // buyers right.
+        const std::unique_ptr<QWidget> charts =
+            picture(QSize(PictureSize.width(), PictureSize.width() * page.height() / page.width()));
         const int split = page.width() / 2;
-        months_->render(&painter, QRectF(0, 0, split, page.height()));
-        debtors_->render(&painter, QRectF(split, 0, page.width() - split, page.height()));
+        charts->findChild<QChartView*>(QStringLiteral("monthChart"))
+            ->render(&painter, QRectF(0, 0, split, page.height()));
+        charts->findChild<QChartView*>(QStringLiteral("debtorChart"))
+            ->render(&painter, QRectF(split, 0, page.width() - split, page.height()));
     }
     out.commit();
 }

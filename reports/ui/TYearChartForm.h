@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 
 class QChart;
 class QChartView;
@@ -12,6 +13,8 @@ class QComboBox;
 
 // The year in a picture: invoiced and collected amounts per month (the last twelve months or a
 // chosen year) as bars, and the buyers who owe the most; both charts export to PNG and PDF.
+// A buyer's name too long for the chart is shortened with "…"; pointing at its row tells the
+// whole name and what it owes, and the exported picture has room for longer names.
 class TYearChartForm : public QDialog {
     Q_OBJECT
 public:
@@ -35,18 +38,24 @@ public:
 
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
+    // The whole name and the amount of the buyer's row at `at` in the buyers' chart (its label
+    // or its bar); empty elsewhere.
+    QString debtorAt(const QPoint& at) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QDate firstMonth() const;
-    void drawMonths(const QVector<YearFigures::Month>& months);
-    void drawDebtors(const QVector<YearFigures::Debtor>& debtors);
+    // Both charts drawn from the figures read last, in a picture of `size` not on screen.
+    std::unique_ptr<QWidget> picture(const QSize& size) const;
 
     QSqlDatabase cnn_;
     FileChooser chooseFile_;
     QComboBox* period_;
-    QChartView* months_;
-    QChartView* debtors_;
-    QWidget* charts_;
+    QChartView* monthView_;
+    QChartView* debtorView_;
+    QVector<YearFigures::Month> months_;
+    QVector<YearFigures::Debtor> debtors_;
 };

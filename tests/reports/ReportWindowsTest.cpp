@@ -4,19 +4,27 @@
 #include "InvoiceFixture.h"
 #include "MessageRecorder.h"
 #include "RenderedTexts.h"
+#include "ShortNames.h"
 #include "TAgeingForm.h"
 #include "TYearChartForm.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QHorizontalBarSeries>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -62,6 +70,9 @@ class ReportWindowsTest : public QObject {
 private slots:
     void ageingWindow();
     void yearChart();
+    void shortNames_data();
+    void shortNames();
+    void yearChartLongBuyerNames();
 };
 
 void ReportWindowsTest::ageingWindow() {
@@ -139,6 +150,96 @@ void ReportWindowsTest::yearChart() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+}
+
+void ReportWindowsTest::shortNames_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("characters");    // the room, in Chinese characters
+    QTest::addColumn<QStringList>("kinds"); // whole, shortened or numbered, name by name
+    const QString branch = QStringLiteral("南京长江大桥建设工程有限公司华东分公司");
+    QTest::newRow("fit") << QStringList{QStringLiteral("甲公司"),
+                                        QStringLiteral("北京远景科技有限公司")}
+                         << 10 << QStringList{"whole", "whole"};
+    QTest::newRow("long") << QStringList{branch, QStringLiteral("甲公司")} << 12
+                          << QStringList{"shortened", "whole"};
+    QTest::newRow("alike") << QStringList{QStringLiteral("上海宏达国际贸易一部发展有限责任公司"),
+                                          QStringLiteral("上海宏达国际贸易二部发展有限责任公司")}
+                           << 12 << QStringList{"shortened", "numbered"};
+}
+
+// Every label fits its room and stays apart from the others; a shortened name keeps its
+// beginning and end.
+void ReportWindowsTest::shortNames() {
+    QFETCH(QStringList, names);
+    QFETCH(int, characters);
+    QFETCH(QStringList, kinds);
+    const QFontMetrics metrics(QFont(QStringLiteral("宋体"), 9));
+    const int width = metrics.horizontalAdvance(QString(characters, QChar(0x5B57)));
+    const QStringList labels = ShortNames::fit(names, metrics, width);
+    QCOMPARE(labels.size(), names.size());
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(metrics.horizontalAdvance(labels[i]) <= width, qPrintable(labels[i]));
+        if (kinds[i] == u"whole") {
+            QCOMPARE(labels[i], names[i]);
+            continue;
+        }
+        QVERIFY2(labels[i].contains(u'…') && labels[i].startsWith(names[i].left(2)),
+                 qPrintable(labels[i]));
+        QVERIFY2(labels[i].endsWith(kinds[i] == u"numbered" ? QStringLiteral("（2）")
+                                                            : names[i].right(2)),
+                 qPrintable(labels[i]));
+    }
+}
+
+// At the window's size, a long buyer name is shortened by the program, never cut by the chart;
+// pointing at it tells the whole name and amount; the exported PDF shows it whole.
+void ReportWindowsTest::yearChartLongBuyerNames() {
+    InvoiceFixture f;
+    const QDate today = QDate::currentDate();
+    const QStringList buyers = {QStringLiteral("南京长江大桥建设工程有限公司华东分公司"),
+                                QStringLiteral("深圳市前海新能源汽车零部件制造有限公司"),
+                                QStringLiteral("甲公司")};
+    for (int i = 0; i < buyers.size(); ++i)
+        f.addHeader(i + 1, {{"购货单位名称", buyers[i]},
+                            {"开票日期", today},
+                            {"小写金额", QVariant::fromValue(Currency::fromFen((i + 1) * 100000))},
+                            {"是否收款", false}});
+    TYearChartForm form(f.db());
+    form.resize(1000, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QChart* chart = form.debtorChart();
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    // Bottom up: the largest debtor (甲公司, 3,000.00) on top.
+    QCOMPARE(axis->categories().last(), QStringLiteral("甲公司"));
+    QVERIFY2(axis->categories().first().contains(u'…'), qPrintable(axis->categories().first()));
+    QStringList drawn;
+    for (QGraphicsItem* item : chart->scene()->items())
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
+            drawn << text->toPlainText();
+    for (const QString& label : axis->categories())
+        QVERIFY2(drawn.contains(label), qPrintable(label + QStringLiteral(" / ") + drawn.join(u'|')));
+
+    auto* view = form.findChild<QChartView*>(QStringLiteral("debtorChart"));
+    const QPointF bar = chart->mapToPosition(QPointF(0, 0), chart->series().value(0));
+    const QPoint label =
+        view->mapFromScene(chart->mapToScene(QPointF(chart->plotArea().left() - 30, bar.y())));
+    QHelpEvent help(QEvent::ToolTip, label, view->viewport()->mapToGlobal(label));
+    QApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::text(), buyers[0] + QStringLiteral("\n未收款：1,000.00 元"));
+
+    const QString pdf = QDir(f.store.folder()).filePath("chart.pdf");
+    form.setFileChooser([&](QWidget*, const QString&) { return pdf; });
+    MessageRecorder messages;
+    QTest::mouseClick(child<QPushButton>(&form, "pdfbtn"), Qt::LeftButton);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& buyer : buyers)
+        QVERIFY2(printed.contains(buyer), qPrintable(printed));
 }
 
 QTEST_MAIN(ReportWindowsTest)
