@@ -1,8 +1,10 @@
 #include "ChangeFeed.h"
 
+#include "ServerLink.h"
 #include "SqlDialect.h"
 
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -43,6 +45,15 @@ bool ChangeFeed::start() {
     driver_ = driver;
     connect(driver, &QSqlDriver::notification, this, &ChangeFeed::onNotification);
     return true;
+}
+
+qint64 ChangeFeed::link() const {
+    if (!server_)
+        return fileTimer_.isActive() ? 1 : 0;
+    if (!driver_ || ServerLink::isBroken(db_))
+        return 0;
+    // A new link is a new server process.
+    return PQbackendPID(ServerLink::handle(db_));
 }
 
 void ChangeFeed::onNotification(const QString& name, QSqlDriver::NotificationSource source,

@@ -21,6 +21,10 @@ public:
 
     // Starts listening; false (with nothing started) when the connection cannot tell.
     bool start();
+    // Names the link the changes are heard on: 0 while nothing is heard, and another value once
+    // a broken link to a server is opened again (what was committed meanwhile went unheard). Lists
+    // read while it had one value have missed nothing as long as it keeps it.
+    qint64 link() const;
 
 signals:
     void changed(const QList<StoreChange>& changes);

@@ -608,8 +608,17 @@ QWidget* TForm1::buildRegisterTab() {
     layout->addWidget(DBGridEh2_, 3);
     layout->addWidget(DBGridEh3_, 2);
     connect(DBGridEh2_, &DataGrid::doubleClicked, this, &TForm1::DBGridEh2DblClick);
-    for (auto signal : {&DataGrid::cellClicked, &DataGrid::columnExited, &DataGrid::mousePressed})
-        connect(DBGridEh2_, signal, this, &TForm1::reloadLines);
+    // A click reads the lines once: the press asks for them before it moves to the invoice
+    // clicked (which reads them by itself), and the release's click needs no second reading.
+    connect(DBGridEh2_, &DataGrid::mousePressed, this, [this] {
+        linesReadsAtPress_ = linesReads_;
+        reloadLinesSoon();
+    });
+    connect(DBGridEh2_, &DataGrid::columnExited, this, &TForm1::reloadLinesSoon);
+    connect(DBGridEh2_, &DataGrid::cellClicked, this, [this] {
+        if (linesReads_ == linesReadsAtPress_)
+            reloadLines();
+    });
     return TabSheet2_;
 }
 
@@ -671,6 +680,7 @@ void TForm1::bindControls() {
 
     connect(edits_.value("fpno1"), &DbEdit::valueShown, this, &TForm1::fpno1Change);
     connect(titleqry_, &RowSet::dataChanged, this, &TForm1::titledstDataChange);
+    connect(detailqry_, &RowSet::rowsReset, this, [this] { ++linesReads_; });
     connect(titleqry_, &RowSet::dataChanged, this, [this](const QString& c) {
         if (c.isEmpty() || c == u"位数")
             showMmxz();
@@ -727,15 +737,16 @@ bool TForm1::event(QEvent* event) {
     return result;
 }
 
-// Opens what is not open yet: only the first activation loads data (on a server, every
-// activation reads the open lists again). Without a connection
+// Opens what is not open yet: only the first activation loads data. Without a connection
 // there is nothing to open (the failure was shown once at start).
 void TForm1::FormActivate() {
     if (!cnn_)
         return;
-    // Other workstations share a server's data: show it as it stands now. A server out of
-    // reach is said in the status bar: an error box would come back with every activation.
-    if (cnn_->isServer()) {
+    // Other workstations share a server's data: its lists show it as it stands now. What the
+    // change feed heard is in them already; only what it may have missed (not listening, or a
+    // link opened again since) is read again. A server out of reach is said in the status bar:
+    // an error box would come back with every activation.
+    if (cnn_->isServer() && (listsHeardOn_ == 0 || changeFeed_->link() != listsHeardOn_)) {
         try {
             refreshOpenLists();
         } catch (const DbError& e) {
@@ -749,6 +760,7 @@ void TForm1::FormActivate() {
     xhqry_->open();
     fpdzqry_->open();
     spqry_->open();
+    listsHeardOn_ = changeFeed_->link();
 }
 
 // What other desks and programs commit shows in the open lists as it happens, with a word in the
@@ -958,6 +970,21 @@ void TForm1::reloadLines() {
     if (!detailqry_->isUntouchedInsert())
         detailqry_->post();
     detailqry_->reload();
+}
+
+// Once the event at hand is done, and only when it has not read the lines itself.
+void TForm1::reloadLinesSoon() {
+    if (linesWanted_)
+        return;
+    linesWanted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, before = linesReads_] {
+            linesWanted_ = false;
+            if (linesReads_ == before)
+                reloadLines();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::fpno1Change() {
@@ -1249,10 +1276,10 @@ void TForm1::connectPrinting() {
         {[this] { return InvoiceBatchPrint::cidsOf(*titleqry_); },
          [db](QDate from, QDate to) { return InvoiceBatchPrint::cidsDated(db, from, to); },
          [db](qint64 cid) { return InvoicePrintSource::fromDatabase(db, cid); }});
-    PopupMenu2_ =
-        PrintMenu::build(this, *printCommands_, [this] { showWindow(QStringLiteral("TForm2")); },
-                         [this] { showWindow(QStringLiteral("TAgeingForm")); },
-                         [this] { showWindow(QStringLiteral("TYearChartForm")); });
+    PopupMenu2_ = PrintMenu::build(
+        this, *printCommands_, [this] { showWindow(QStringLiteral("TForm2")); },
+        [this] { showWindow(QStringLiteral("TAgeingForm")); },
+        [this] { showWindow(QStringLiteral("TYearChartForm")); });
     auto* setfp = new TsetfpForm(staging_, this);
     setfp->setObjectName(QStringLiteral("setfpForm"));
     setWindow(QStringLiteral("TsetfpForm"), setfp);

@@ -153,6 +153,7 @@ private:
     bool askToSavePending(QMessageBox::StandardButtons buttons = QMessageBox::Yes |
                                                                  QMessageBox::No);
     void refreshOpenLists();
+    void reloadLinesSoon();
     void followOtherDesks();
     void sayOthersChanged(const QList<StoreChange>& changes);
 
@@ -201,6 +202,10 @@ private:
     QLabel* folderLabel_ = nullptr;
     DatabaseCheckStatus* dbCheckStatus_ = nullptr;
     ChangeFeed* changeFeed_ = nullptr;
+    qint64 listsHeardOn_ = 0; // the change feed's link when the open lists were last read
+    quint64 linesReads_ = 0;  // times the current invoice's lines were read or emptied
+    quint64 linesReadsAtPress_ = 0;
+    bool linesWanted_ = false; // a reading of the lines waits for the event at hand to end
     QTimer* Timer1_ = nullptr;
     NotesPrompt notesPrompt_;
     PrintStaging staging_;

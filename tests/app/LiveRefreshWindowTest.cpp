@@ -51,6 +51,21 @@ class LiveRefreshWindowTest : public QObject {
 private slots:
     void initTestCase() { ChineseInterface::install(*qApp); }
 
+    // The lists show what the change feed heard: an activation (a modal window closing, a
+    // login) reads none of them again while the feed has missed nothing.
+    void activationReadsNothingTheFeedHeard() {
+        TestStore store;
+        SqlCommand::execute(store.open()->connection(),
+                            QStringLiteral("insert into title (cid, 发票号码) values (1, '1001')"));
+        TForm1 w(store.folder(), nullptr, store.serverUrl());
+        w.show();
+        w.FormActivate();
+        QSignalSpy read(w.titleqry(), &RowSet::rowsReset);
+        w.FormActivate();
+        QCOMPARE(read.count(), 0);
+        QCOMPARE(w.titleqry()->rowCount(), 1);
+    }
+
     void anotherDesksSaveShowsWhileTyping() {
         TestStore store;
         {

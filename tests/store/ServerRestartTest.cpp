@@ -1,3 +1,4 @@
+#include "ChangeFeed.h"
 #include "Database.h"
 #include "DbError.h"
 #include "PrivateServer.h"
@@ -135,6 +136,22 @@ private slots:
             SqlCommand::run(b.connection(), QStringLiteral("NOTIFY fapiao_test"));
         }
         QTRY_COMPARE(heard.size(), 1);
+    }
+
+    // What was committed while the link was down went unheard: the change feed's link tells
+    // lists read before from lists read since.
+    void changeFeedNamesEachLink() {
+        Database a(description());
+        ChangeFeed feed(a.connection());
+        QVERIFY(feed.start());
+        const qint64 before = feed.link();
+        QVERIFY(before != 0);
+        QVERIFY(server_->restart());
+        QTRY_VERIFY(ServerLink::isBroken(a.connection()));
+        QCOMPARE(feed.link(), 0);
+        requireLinkLost(errorOf([&] { ServerLink::restore(a.connection()); }));
+        QVERIFY(feed.link() != 0);
+        QVERIFY(feed.link() != before);
     }
 };
 
