@@ -31,10 +31,10 @@ InvoiceStateActions::InvoiceStateActions(const Parts& parts, QSqlDatabase db,
       menu_(new QMenu(parts.window)) {
     menu_->setObjectName(QStringLiteral("PopupMenu4"));
     const QList<std::tuple<const char*, QString, void (InvoiceStateActions::*)()>> items = {
-        {"zfItem", QStringLiteral("作废..."), &InvoiceStateActions::voidClick},
-        {"qxzfItem", QStringLiteral("取消作废"), &InvoiceStateActions::unvoidClick},
-        {"hzItem", QStringLiteral("开红字发票..."), &InvoiceStateActions::creditClick},
-        {"dyItem", QStringLiteral("转到对应发票"), &InvoiceStateActions::jumpClick}};
+        {"zfItem", QStringLiteral("作废(&Z)..."), &InvoiceStateActions::voidClick},
+        {"qxzfItem", QStringLiteral("取消作废(&Q)"), &InvoiceStateActions::unvoidClick},
+        {"hzItem", QStringLiteral("开红字发票(&H)..."), &InvoiceStateActions::creditClick},
+        {"dyItem", QStringLiteral("转到对应发票(&D)"), &InvoiceStateActions::jumpClick}};
     for (const auto& [name, caption, handler] : items) {
         QAction* a = menu_->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
@@ -44,7 +44,12 @@ InvoiceStateActions::InvoiceStateActions(const Parts& parts, QSqlDatabase db,
     }
     parts_.button->setMenu(menu_);
     banner(parts.editorTab, QStringLiteral("1"));
-    banner(parts.registerTab, QStringLiteral("2"));
+    // The register has the same button: the editor's, on a hidden tab, takes no Alt+V.
+    auto* registerButton = new QPushButton(parts.button->text(), parts.registerTab);
+    registerButton->setObjectName(parts.button->objectName() + u'2');
+    registerButton->setToolTip(parts.button->toolTip());
+    registerButton->setMenu(menu_);
+    banner(parts.registerTab, QStringLiteral("2"))->layout()->addWidget(registerButton);
     collectLockable();
     parts_.list->setMutedRows(
         [this](int row) { return titleqry_->value(row, QStringLiteral("作废")).toBool(); });
@@ -57,7 +62,7 @@ InvoiceStateActions::InvoiceStateActions(const Parts& parts, QSqlDatabase db,
 }
 
 // A row over the tab's content: the red stamp of a voided invoice, the red-letter link and the
-// command that follows it. Hidden while there is nothing to show.
+// command that follows it. The editor's is hidden while there is nothing to show.
 QWidget* InvoiceStateActions::banner(QWidget* tab, const QString& suffix) {
     auto* row = new QWidget(tab);
     row->setObjectName(QStringLiteral("ztbar") + suffix);
@@ -150,8 +155,8 @@ void InvoiceStateActions::showState() {
     }
     for (QPushButton* b : std::as_const(jumps_))
         b->setVisible(!link.isEmpty());
-    for (QWidget* bar : {stamps_.first()->parentWidget(), stamps_.last()->parentWidget()})
-        bar->setVisible(voided || !link.isEmpty());
+    // The register's row holds its 作废/红字 button and stays.
+    stamps_.first()->parentWidget()->setVisible(voided || !link.isEmpty());
     const bool any = titleqry_->isOpen() && titleqry_->currentRow() >= 0;
     if (!parts_.readOnlyStore) {
         menu_->findChild<QAction*>(QStringLiteral("zfItem"))->setEnabled(any && !voided);

@@ -17,9 +17,9 @@ class QWidget;
 class RowSet;
 
 // The main window's 作废/红字 commands on the current invoice (the menu of the button
-// "作废/红字"), the banner over the editor and the register that shows a voided invoice's stamp
-// and a red-letter link with its jump, the locked editor of a voided invoice and its grey row
-// in the register.
+// "作废/红字" on the editor, and of its twin over the register), the banner over the editor and the
+// register that shows a voided invoice's stamp and a red-letter link with its jump, the locked
+// editor of a voided invoice and its grey row in the register.
 class InvoiceStateActions : public QObject {
     Q_OBJECT
 public:

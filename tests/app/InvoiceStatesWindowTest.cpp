@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -62,6 +63,19 @@ public:
             QVERIFY(d);
             d->setTextValue(text);
             d->accept();
+        };
+    }
+    // Keys to the menu or window that came up.
+    static Step press(Qt::Key key) {
+        return [key](QWidget* w) { QTest::keyClick(w, key); };
+    }
+    // Types into the control that has the focus in the window that came up, then Enter.
+    static Step typeAndEnter(const QString& text) {
+        return [text](QWidget* w) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && w->isAncestorOf(focus));
+            typeText(focus, text);
+            QTest::keyClick(focus, Qt::Key_Return);
         };
     }
     // The void dialog: types the reason and clicks its OK button.
@@ -153,6 +167,27 @@ struct ShownWindow {
             return {QStringLiteral("script not finished")};
         return script.shown;
     }
+    // The same with Alt+V, pressed where the focus is.
+    QStringList runByKeys(QList<UiScript::Step> steps) {
+        UiScript script(std::move(steps));
+        QPushButton* button = nullptr;
+        for (const char* name : {"zfbtn", "zfbtn2"})
+            if (auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
+                b && b->isVisible())
+                button = b;
+        if (!button)
+            return {QStringLiteral("no 作废/红字 button is shown")};
+        // The key's press of the button lasts 100 ms, longer than the script takes; a person's
+        // next Alt+V comes later than that.
+        QSignalSpy released(button, &QAbstractButton::released);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        if (!QTest::qWaitFor([&] { return script.done() && !released.isEmpty(); }))
+            return {QStringLiteral("script not finished")};
+        // A desktop gives the activation back to the window under the one that closed;
+        // offscreen, nothing does.
+        QApplication::setActiveWindow(window.get());
+        return script.shown;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TForm1> window;
@@ -166,6 +201,7 @@ private slots:
     void initTestCase() { ChineseInterface::install(*qApp); }
     void voidLocksTheInvoiceAndUnvoidAsksFirst();
     void redLetterInvoiceAndTheJumpBetweenThem();
+    void voidAndRedLetterByKeysFromTheRegister();
     void tickingCollectedRecordsTheDate();
 };
 
@@ -256,6 +292,48 @@ void TestInvoiceStatesWindow::redLetterInvoiceAndTheJumpBetweenThem() {
     QVERIFY2(second.value(0).startsWith(QStringLiteral("发票 1002 已开过红字发票 9001。")),
              qPrintable(second.value(0)));
     QCOMPARE(w.titleqry()->rowCount(), 3);
+}
+
+void TestInvoiceStatesWindow::voidAndRedLetterByKeysFromTheRegister() {
+    ShownWindow shown;
+    TForm1& w = *shown.window;
+    // To the register and into its list, as a user without a mouse gets there.
+    w.findChild<QLineEdit*>("lcEdit")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w.findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName(),
+             QStringLiteral("TabSheet2"));
+    QTableView* list = w.DBGridEh2()->view();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    // The older invoice, voided with a typed reason.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.titleqry()->value("发票号码").toString(), QStringLiteral("1001"));
+    QCOMPARE(shown.runByKeys(
+                 {UiScript::press(Qt::Key_Z), UiScript::typeAndEnter(QStringLiteral("重复开具"))}),
+             QStringList());
+    QCOMPARE(shown.stored("作废", 1).toInt(), 1);
+    QCOMPARE(shown.stored("作废原因", 1).toString(), QStringLiteral("重复开具"));
+    QCOMPARE(shown.stored("作废日期", 1).toDate(), QDate::currentDate());
+    QCOMPARE(shown.stored("作废", 2).toInt(), 0);
+
+    // The newer one gets a red-letter invoice under a typed number.
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(w.titleqry()->value("发票号码").toString(), QStringLiteral("1002"));
+    shown.runByKeys({UiScript::press(Qt::Key_H), UiScript::typeAndEnter(QStringLiteral("9001"))});
+    QSqlQuery q(w.cnn()->connection());
+    QVERIFY(q.exec(QStringLiteral("select t.正数发票cid, t.小写金额, sum(d.数量), sum(d.金额), "
+                                  "sum(d.税额) from title t join detail d on d.cid = t.cid "
+                                  "where t.发票号码 = '9001' group by t.cid")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), 2);
+    QCOMPARE(q.value(1).toDouble(), -45.2);
+    QCOMPARE(q.value(2).toDouble(), -4.0);
+    QCOMPARE(q.value(3).toDouble(), -40.0);
+    QCOMPARE(q.value(4).toDouble(), -5.2);
+    QVERIFY(!q.next());
 }
 
 void TestInvoiceStatesWindow::tickingCollectedRecordsTheDate() {
