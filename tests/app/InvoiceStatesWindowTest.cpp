@@ -72,8 +72,15 @@ public:
     // Types into the control that has the focus in the window that came up, then Enter.
     static Step typeAndEnter(const QString& text) {
         return [text](QWidget* w) {
+            // The window takes the focus when its activation arrives, a moment after it shows.
+            const auto focusInside = [w] {
+                return QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget());
+            };
+            if (!QTest::qWaitFor(focusInside)) {
+                w->close(); // ends its modal loop, so the test goes on to fail
+                QFAIL("the window that came up has no focus");
+            }
             QWidget* focus = QApplication::focusWidget();
-            QVERIFY(focus && w->isAncestorOf(focus));
             typeText(focus, text);
             QTest::keyClick(focus, Qt::Key_Return);
         };
