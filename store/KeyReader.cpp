@@ -18,6 +18,12 @@ namespace {
 // After the first batch: large enough that handing over costs nothing next to reading, small
 // enough that a long list grows on screen while it is read.
 constexpr int LaterBatch = 50000;
+// Rows a server sends per fetch after the first: a few milliseconds' work, so a reader that is
+// no longer wanted stops at the end of one without a cancel request. Such a request costs the
+// server a new process and the next statement waits for it.
+constexpr int LaterFetch = 4096;
+// How long a statement no longer wanted may run on before a cancel request breaks it off.
+constexpr int StopWithoutCancel = 10;
 // Keys found more slowly than this are handed over anyway: the first match of a rare text
 // shows as soon as it is found.
 constexpr qint64 BatchMilliseconds = 20;
@@ -32,7 +38,8 @@ QString nextConnectionName() {
 } // namespace
 
 KeyReader::KeyReader(const QSqlDatabase& like, QObject* parent)
-    : QObject(parent), interrupt_(std::make_unique<StatementInterrupt>()) {
+    : QObject(parent), interrupt_(std::make_unique<StatementInterrupt>()),
+      server_(SqlDialect::forDatabase(like).engine() == SqlDialect::Engine::PostgreSQL) {
     worker_ = std::thread([this, original = like.connectionName()] { run(original); });
 }
 
@@ -50,7 +57,7 @@ KeyReader::~KeyReader() {
 void KeyReader::start(const QString& sql, const QVariantList& values, int firstBatch) {
     {
         const std::lock_guard lock(mutex_);
-        interrupt_->interrupt(); // the statement still running is of no use any more
+        breakOffRunning(); // the statement still running is of no use any more
         job_ = Job{++generation_, sql, values, std::max(firstBatch, 1)};
         ready_ = {};
         announced_ = false;
@@ -60,7 +67,7 @@ void KeyReader::start(const QString& sql, const QVariantList& values, int firstB
 
 void KeyReader::stop() {
     const std::lock_guard lock(mutex_);
-    interrupt_->interrupt();
+    breakOffRunning();
     ++generation_;
     job_.reset();
     ready_ = {};
@@ -70,6 +77,18 @@ KeyReader::Batch KeyReader::take() {
     const std::lock_guard lock(mutex_);
     announced_ = false;
     return std::exchange(ready_, {});
+}
+
+// An idle reader is left alone: a cancel request with nothing to break off would only hold up
+// the next statement. On a server a reading stops by itself at the end of its fetch, and only a
+// slow one is broken off.
+void KeyReader::breakOffRunning() {
+    if (!busy_)
+        return;
+    if (server_)
+        interrupt_->interruptAfter(StopWithoutCancel);
+    else
+        interrupt_->interrupt();
 }
 
 void KeyReader::wait(int milliseconds) {
@@ -101,16 +120,20 @@ void KeyReader::run(const QString& originalConnection) {
                 if (quit_)
                     break;
                 job = std::exchange(job_, std::nullopt).value();
+                busy_ = true;
             }
             // May wait for a cancel request still on its way: outside the lock, so the window
             // asking for keys never waits for the network.
             interrupt_->reset();
             {
                 const std::lock_guard lock(mutex_);
-                if (job.generation != generation_)
+                busy_ = job.generation == generation_;
+                if (!busy_)
                     continue; // a newer job came meanwhile; an interrupt since stays in force
             }
             read(db, job);
+            const std::lock_guard lock(mutex_);
+            busy_ = false;
         }
         interrupt_->release();
         db.close();
@@ -176,6 +199,8 @@ bool KeyReader::readStatement(const QSqlDatabase& db, const Job& job, Handover& 
 bool KeyReader::readCursor(const QSqlDatabase& db, const SqlDialect& dialect,
                            const QStringList& open, Handover& out, QSqlError& error) {
     endCursor(db, dialect); // one a broken-off read could not end
+    // One statement at a time: of a text with several, the driver tells only the first one's
+    // failure.
     bool ok = true;
     for (const QString& statement : open) {
         QSqlQuery query(db);
@@ -187,16 +212,18 @@ bool KeyReader::readCursor(const QSqlDatabase& db, const SqlDialect& dialect,
         cursorOpen_ = true;
     }
     bool current = true;
-    for (int rows = out.batch; ok && current; rows = LaterBatch) {
+    for (int rows = out.batch, fetches = 0; ok && current; rows = LaterFetch, ++fetches) {
         QSqlQuery fetch(db);
         fetch.setForwardOnly(true);
         int fetched = 0;
         ok = fetch.exec(dialect.fetchFromCursor(CursorName, rows));
         current = !ok || takeRows(fetch, out, &fetched);
-        // The next fetch may run long: what this one brought is shown meanwhile, even when a
-        // slow start handed over part of the first batch by time and left the rest.
-        if (current && !out.keys.isEmpty() && fetched == rows)
+        // The next fetch may run long: what came so far is shown meanwhile, the first batch at
+        // once even when a slow start handed over part of it by time and left the rest.
+        if (current && !out.keys.isEmpty() && fetched == rows &&
+            (fetches == 0 || clock_.elapsed() - out.batchStarted >= BatchMilliseconds))
             current = handOver(out);
+        current = current && isCurrent(out.generation);
         if (fetch.lastError().isValid()) {
             error = fetch.lastError();
             ok = false;
@@ -220,6 +247,11 @@ bool KeyReader::takeRows(QSqlQuery& query, Handover& out, int* rows) {
             return false;
     }
     return true;
+}
+
+bool KeyReader::isCurrent(quint64 generation) {
+    const std::lock_guard lock(mutex_);
+    return generation == generation_;
 }
 
 bool KeyReader::handOver(Handover& out) {
@@ -246,6 +278,7 @@ bool KeyReader::deliver(quint64 generation, QVector<qint64>& keys, bool done,
             return false;
         ready_.keys += keys;
         ready_.done = done;
+        busy_ = busy_ && !done; // nothing runs on for this job any more
         ready_.error = error;
         if (!announced_) {
             announced_ = true;

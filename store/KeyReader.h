@@ -76,6 +76,9 @@ private:
     bool readCursor(const QSqlDatabase& db, const SqlDialect& dialect, const QStringList& open,
                     Handover& out, QSqlError& error);
     bool takeRows(QSqlQuery& query, Handover& out, int* rows = nullptr);
+    bool isCurrent(quint64 generation);
+    // Under the lock.
+    void breakOffRunning();
     // Hands over the keys found so far; false when the job is no longer current.
     bool handOver(Handover& out);
     void endCursor(const QSqlDatabase& db, const SqlDialect& dialect);
@@ -88,6 +91,8 @@ private:
     std::optional<Job> job_;
     quint64 generation_ = 0;
     bool quit_ = false;
+    bool busy_ = false; // the worker is reading a job
+    const bool server_;
     Batch ready_;
     bool announced_ = false;
     bool cursorOpen_ = false; // on the worker's thread: a cursor's transaction is still open

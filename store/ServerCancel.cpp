@@ -14,6 +14,8 @@ namespace {
 // soon after.
 constexpr auto RepeatInterval = std::chrono::milliseconds(50);
 
+std::atomic<int> sentRequests{0};
+
 } // namespace
 
 // The one thread that sends the requests of every connection, each when it is due.
@@ -72,6 +74,7 @@ private:
                 // A request that fails (the server busy accepting) is as good as a dropped one:
                 // the next goes after the interval.
                 PQcancel(c->cancel_, reason, sizeof reason);
+                ++sentRequests;
                 lock.lock();
                 c->sending_ = false;
                 c->nextRequest_ = Clock::now() + RepeatInterval;
@@ -133,6 +136,10 @@ void ServerCancel::breakOffAt(Clock::time_point when) {
         deadline_ = when;
     }
     sender.changed.notify_all();
+}
+
+int ServerCancel::requestsSent() {
+    return sentRequests;
 }
 
 void ServerCancel::settle() {

@@ -35,6 +35,9 @@ public:
     // is on its way any more, so the statements that follow run undisturbed.
     void settle();
 
+    // Requests sent so far by this program: each costs the server a process of its own.
+    static int requestsSent();
+
 private:
     class Sender;
     ServerCancel(pg_cancel* cancel, std::atomic<bool>& brokenOff);

@@ -1,8 +1,8 @@
 // The program at scale: makes (once) or reuses a folder of many invoices, then measures, against
 // an empty folder and against the sqlite3 shell on the same file: opening the database, time to
 // the main window, peak memory, control back after each keystroke in the search box (and that
-// the rows listed are those of the plain LIKE test), and the first screen after a sort by each
-// list column.
+// the rows listed are those of the plain LIKE test), and the time until the list has drawn its
+// first screen after a click on each column title.
 // Usage: bench_scale [invoices=1000000] [folder=/tmp/fapiao-scale-<invoices>]
 //        bench_scale --server postgresql://user@host:port/db [invoices=1000000]
 // With --server the same is measured on databases of that PostgreSQL server (made, or reused,
@@ -10,6 +10,7 @@
 // against psql running the bare statements there.
 // Each store is measured in a child process of its own (bench_scale --window <folder>
 // [--server <url>]), so memory and start-up figures are those of a fresh program.
+#include "DataGrid.h"
 #include "Database.h"
 #include "InvoiceRegister.h"
 #include "InvoiceSearch.h"
@@ -27,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -273,6 +276,32 @@ void settle(RowSet* list, double* firstRowsMs, double* longestSliceMs, const QEl
     }
 }
 
+// Notes when a widget is drawn: the moment a user sees what changed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    // Runs the event loop until the widget is drawn; false when it is not within a few seconds.
+    bool waitForPaint() {
+        painted_ = false;
+        QElapsedTimer limit;
+        limit.start();
+        while (!painted_ && limit.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return painted_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    bool painted_ = false;
+};
+
 qint64 likeCount(const QSqlDatabase& db, const QString& text) {
     QString sql = InvoiceSearch::sqlLines().join('\n');
     sql.replace("select *", "select count(*)").remove("ORDER BY cid desc");
@@ -332,7 +361,12 @@ int measureWindow(const Store& store, bool compare, const QElapsedTimer& sinceSt
     }
     out << "= keystroke " << medianAndWorst(back) << '\n';
 
-    out << "sort column\tfirst screen ms\tall keys ms\n";
+    // A sort is done for the user when the list has drawn its first screen in the new order.
+    out << "sort column\tfirst screen drawn ms\tall keys ms\n";
+    // The list is on the register tab, where the user clicks its titles.
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    tabs->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabSheet2")));
+    PaintWatch listDrawn(w.findChild<DataGrid*>(QStringLiteral("DBGridEh2"))->view()->viewport());
     QList<double> sorts;
     for (const QString& column : Migrations::listOrderColumns()) {
         reg->open();
@@ -340,7 +374,8 @@ int measureWindow(const Store& store, bool compare, const QElapsedTimer& sinceSt
         QElapsedTimer sort;
         sort.start();
         w.DBGridEh2TitleBtnClick(column);
-        QCoreApplication::processEvents();
+        if (!listDrawn.waitForPaint())
+            qFatal("the list was not drawn after the sort by %s", qPrintable(column));
         const double firstScreen = ms(sort);
         double firstRows = 0, longest = 0;
         settle(list, &firstRows, &longest, sort);
@@ -462,8 +497,8 @@ int measure(const Store& big, const Store& empty, int invoices, const Yardstick&
     out << "keystroke control back: " << bigFigures.value("keystroke")
         << " (goal median <= 50 ms, worst <= 100 ms; empty store "
         << emptyFigures.value("keystroke") << ")\n";
-    out << "first screen after a sort: " << bigFigures.value("sort") << " (goal <= " << shell.name
-        << "'s ORDER BY ... LIMIT 300)\n";
+    out << "first screen drawn after a sort: " << bigFigures.value("sort")
+        << " (goal <= " << shell.name << "'s ORDER BY ... LIMIT 300)\n";
     for (const QString& column : Migrations::listOrderColumns())
         out << "  " << shell.name << " ORDER BY " << column
             << " LIMIT 300: " << fixed(shell.run(shell.sort(column))) << " ms\n";

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "KeyReader.h"
 #include "RowSet.h"
+#include "ServerCancel.h"
 #include "SqlCommand.h"
 #include "TestStore.h"
 #include "WriteTransaction.h"
@@ -167,6 +168,23 @@ private slots:
         reader.start(QStringLiteral("select cid from no_such_table"), {}, 10);
         const QString error = readToTheEnd(reader).error;
         QVERIFY(error.contains("no_such_table"));
+    }
+
+    // A reader whose last reading is done, or dropped, has nothing for the server to break off:
+    // a cancel request would cost the server a process and hold up the next reading.
+    void idleKeyReaderSendsNoCancelRequest() {
+        if (!TestStore::onServer())
+            QSKIP("a file's statements are broken off without a request");
+        KeyReader reader(conn());
+        reader.start(allKeys(), {}, 10);
+        QVERIFY(readToTheEnd(reader).done);
+        const int before = ServerCancel::requestsSent();
+        reader.start(allKeys(), {}, 10);
+        QCOMPARE(readToTheEnd(reader).keys.size(), Invoices);
+        reader.stop();
+        reader.start(allKeys(), {}, 10);
+        QCOMPARE(readToTheEnd(reader).keys.size(), Invoices);
+        QCOMPARE(ServerCancel::requestsSent(), before);
     }
 
     // The first keys come while the statement still runs (a server sends a result only as its
