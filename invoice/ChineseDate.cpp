@@ -1,5 +1,7 @@
 #include "ChineseDate.h"
 
+#include "DateText.h"
+
 QString ChineseDate(const QDate& date) {
     if (!date.isValid())
         return {};
@@ -7,4 +9,9 @@ QString ChineseDate(const QDate& date) {
         .arg(date.year())
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString ChineseDateHint(const QVariant& stored) {
+    const std::optional<QDate> date = DateText::fromStored(stored);
+    return date ? ChineseDate(*date) : stored.toString();
 }

@@ -1,10 +1,10 @@
 #include "ValueCodec.h"
 
 #include "Currency.h"
+#include "DateText.h"
 #include "DbError.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <cmath>
 #include <limits>
 
@@ -108,18 +108,6 @@ std::optional<bool> asBool(const QVariant& v) {
     return std::nullopt;
 }
 
-std::optional<QDate> asDate(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid() || (t.size() > 10 && t[10] != u' ' && t[10] != u'T'))
-        return std::nullopt;
-    return d;
-}
-
 template <typename T> QVariant wrap(const std::optional<T>& v) {
     return v ? QVariant::fromValue(*v) : QVariant();
 }
@@ -147,7 +135,7 @@ QVariant ValueCodec::fromStorage(const QVariant& stored, ColumnType type) {
         v = wrap(asBool(stored));
         break;
     case ColumnType::Date:
-        v = wrap(asDate(stored));
+        v = wrap(DateText::fromStored(stored));
         break;
     case ColumnType::Untyped:
         return stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double ||
@@ -214,7 +202,7 @@ QVariant ValueCodec::assign(const QVariant& value, ColumnType type, int maxLengt
         what = QStringLiteral("是/否值");
         break;
     case ColumnType::Date:
-        v = wrap(asDate(value));
+        v = wrap(DateText::fromStored(value));
         what = QStringLiteral("日期");
         break;
     }

@@ -1035,6 +1035,9 @@ void TForm1::showOwnDateAndParties(const QString& column) {
     if (column.isEmpty() || column == u"开票日期") {
         const QDate date = value("开票日期").toDate();
         kp_->setDateQuietly(date.isValid() ? date : QDate::currentDate());
+        // Greyed, and printed by no one: a date only 开票日期 holds shows until one is picked.
+        edits_.value(QStringLiteral("kpdate"))
+            ->setPlaceholderText(ChineseDateHint(value("开票日期")));
     }
     if (column.isEmpty() || column == u"购货单位名称")
         DBLookupComboBox1_->showKey(value("购货单位名称"));

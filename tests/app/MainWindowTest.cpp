@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Database.h"
 #include "DbCheckBox.h"
+#include "DbDatePicker.h"
 #include "DbEdit.h"
 #include "DefaultLayouts.h"
 #include "InvoiceFieldMap.h"
@@ -196,6 +197,7 @@ private slots:
     void registerColumnsFitTheirTexts();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
+    void datesStoredByOtherProgramsShow();
 };
 
 void TestMainWindow::opensOnEmptyDatabase() {
@@ -801,6 +803,56 @@ void TestMainWindow::refusedCellValueIsCorrectedInPlace() {
     QSignalSpy picker(w.hgrid(), &DataGrid::ellipsisClicked);
     press(Qt::Key_F4);
     QCOMPARE(picker.size(), 1);
+}
+
+// Dates another program wrote into 开票日期, with 中文日期 left empty: the editor shows each
+// (greyed where 中文日期 is empty, the picker on it), the register lists it, a value that is no
+// date shows as it is; a save of the invoice leaves the stored value as it was.
+void TestMainWindow::datesStoredByOtherProgramsShow() {
+    QTemporaryDir dir;
+    fill(dir.path(), 3, 0);
+    {
+        Database db(dir.path());
+        QSqlQuery q(db.connection());
+        for (const char* sql : {"update title set 开票日期 = '2026/12/13 10:30' where cid = 3",
+                                "update title set 开票日期 = julianday('2026-12-14') where cid = 2",
+                                "update title set 开票日期 = 'not a date' where cid = 1"})
+            QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
+    }
+    TForm1 w(dir.path());
+    w.show();
+    w.FormActivate();
+    const struct {
+        const char* hint;
+        QDate picked;
+        const char* listed;
+    } rows[] = {{"2026年12月13日", QDate(2026, 12, 13), "2026-12-13"},
+                {"2026年12月14日", QDate(2026, 12, 14), "2026-12-14"},
+                {"not a date", QDate::currentDate(), "not a date"}};
+    QTableView* list = w.DBGridEh2()->view();
+    int dateColumn = 0;
+    while (list->model()->headerData(dateColumn, Qt::Horizontal) != QStringLiteral("开票日期"))
+        ++dateColumn;
+    auto* kp = w.findChild<DbDatePicker*>(QStringLiteral("kp"));
+    for (int row = 0; row < 3; ++row) {
+        w.titleqry()->moveTo(row);
+        QCOMPARE(edit(w, "kpdate")->text(), QString());
+        QCOMPARE(edit(w, "kpdate")->placeholderText(), QString::fromUtf8(rows[row].hint));
+        QCOMPARE(kp->date(), rows[row].picked);
+        QCOMPARE(list->model()->index(row, dateColumn).data().toString(),
+                 QString::fromUtf8(rows[row].listed));
+    }
+
+    w.titleqry()->moveTo(0);
+    QApplication::setActiveWindow(&w);
+    edit(w, "bz1")->setFocus();
+    QTest::keyClicks(edit(w, "bz1"), QStringLiteral("AB"));
+    w.findChild<QPushButton*>(QStringLiteral("savebtn"))->click();
+    QSqlQuery stored(w.cnn()->connection());
+    QVERIFY(stored.exec(QStringLiteral("select 开票日期, 备注1 from title where cid = 3")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), QStringLiteral("2026/12/13 10:30"));
+    QCOMPARE(stored.value(1).toString(), QStringLiteral("AB"));
 }
 
 QTEST_MAIN(TestMainWindow)
