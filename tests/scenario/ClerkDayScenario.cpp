@@ -159,6 +159,15 @@ void ClerkDayScenario::firstInvoiceFromAnEmptyFolder() {
              ScenarioDriver::logIn(QStringLiteral("A"), QString())(login, d);
          }));
     STEP("Esc on the login window does nothing", escapeLeftLoginOpen);
+    // The notes open by themselves about five seconds after the login, whatever the clerk does
+    // then: the clerk waits for them rather than have them pop up over a later step.
+    d.whenModal(ScenarioDriver::on("TtsForm", [](QWidget* notes, ScenarioDriver& d) {
+        d.click(notes->findChild<QWidget*>(QStringLiteral("DBCheckBox1"))); // 下次不再提示
+        d.clickButton(QStringLiteral("BitBtn1"), notes);                    // 确定
+    }));
+    STEP("the start-up notes open after the login; 下次不再提示 keeps them closed from then on",
+         d.modalsDone(30000) &&
+             d.stored(QStringLiteral("select 提示 from usertable where 用户 = 'A'")).toBool());
     STEP("the main window fits a 1024×768 screen", d.main()->minimumSizeHint().width() <= 1024 &&
                                                        d.main()->minimumSizeHint().height() <= 740);
     for (const char* file :
