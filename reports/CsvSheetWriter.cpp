@@ -26,11 +26,15 @@ void CsvSheetWriter::beginSheet(const QString&, const QVector<SheetColumn>& colu
 }
 
 void CsvSheetWriter::writeRow(const QVariantList& cells) {
-    QStringList fields;
-    fields.reserve(cells.size());
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        fields << SheetCell::csvField(cells[i], columns_.value(i).kind);
-    writeLine(fields);
+    line_.clear();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line_ += u',';
+        line_ += SheetCell::csvField(cells[i], columns_.value(i).kind);
+    }
+    buffer_ += line_.toUtf8();
+    buffer_ += "\r\n";
+    flushFull();
 }
 
 void CsvSheetWriter::writeTotals(const QVariantList& cells) {
@@ -46,6 +50,10 @@ void CsvSheetWriter::commit() {
 void CsvSheetWriter::writeLine(const QStringList& fields) {
     buffer_ += fields.join(u',').toUtf8();
     buffer_ += "\r\n";
+    flushFull();
+}
+
+void CsvSheetWriter::flushFull() {
     if (buffer_.size() >= FlushBytes) {
         out_.device().write(buffer_);
         buffer_.clear();

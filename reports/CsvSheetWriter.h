@@ -18,9 +18,11 @@ public:
 
 private:
     void writeLine(const QStringList& fields);
+    void flushFull();
 
     SafeOutputFile out_;
     QVector<SheetColumn> columns_;
     bool begun_ = false;
     QByteArray buffer_;
+    QString line_; // kept between rows, so its room is allocated once
 };

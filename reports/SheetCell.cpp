@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 
 namespace SheetCell {
 
@@ -56,7 +57,8 @@ QString csvField(const QVariant& value, SheetColumn::Kind kind) {
     if (value.isNull())
         return {};
     QString text = plainText(value, kind);
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r'))
+    const auto special = [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; };
+    if (std::any_of(text.cbegin(), text.cend(), special))
         text = u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return text;
 }
