@@ -102,7 +102,8 @@ public:
 
 private:
     void poll() {
-        QTimer::singleShot(5, qApp, [this] {
+        // Bound to the script's life: a script given up on must not be polled after it is gone.
+        QTimer::singleShot(5, &alive_, [this] {
             QWidget* w = QApplication::activePopupWidget();
             if (!w)
                 w = QApplication::activeModalWidget();
@@ -128,6 +129,7 @@ private:
     QList<Step> steps_;
     QPointer<QWidget> last_;
     int running_ = 0;
+    QObject alive_;
 };
 
 // Invoices 1001 and 1002, two lines each (2 × 10 at 13 %), and the main window on them, shown.
