@@ -94,11 +94,22 @@ QString Currency::toPlainString() const {
 }
 
 QString Currency::toFixed2() const {
-    const std::int64_t sign = units_ < 0 ? -1 : 1;
+    // Digits written backwards into a buffer: exports call this for every amount of every row.
     const std::uint64_t magnitude =
         units_ < 0 ? std::uint64_t(-(units_ + 1)) + 1 : std::uint64_t(units_);
-    const std::uint64_t cents = (magnitude + 50) / 100;
-    QString s =
-        QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
-    return (sign < 0 && cents != 0) ? u'-' + s : s;
+    std::uint64_t cents = (magnitude + 50) / 100;
+    const bool negative = units_ < 0 && cents != 0;
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    for (int fraction = 0; fraction < 2; ++fraction, cents /= 10)
+        *--p = char('0' + cents % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + cents % 10);
+        cents /= 10;
+    } while (cents != 0);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
