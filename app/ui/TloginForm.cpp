@@ -74,6 +74,8 @@ QStatusBar* TloginForm::buildStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
+    // The last panel's text ends short of the window's edge, not against it.
+    bar->setContentsMargins(0, 0, 8, 0);
     const QStringList texts = {QString(), QString(), QStringLiteral("用户ID 请选择")};
     const int widths[] = {100, 100, 50};
     for (int i = 0; i < texts.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "TtsForm.h"
 #include "UserTableFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,7 @@ private slots:
     void clearPasswordMeansNoPassword();
     void notesSwitchIsStored();
     void deleteDropsRowBeingAdded();
+    void statusTextKeepsClearOfTheEdge();
 };
 
 void LoginWindowsTest::login_data() {
@@ -131,6 +133,18 @@ void LoginWindowsTest::onlyExitLeaves() {
     child<QPushButton>(&login, "BitBtn2")->click();
     QVERIFY(!login.isVisible());
     QCOMPARE(login.result(), int(QDialog::Rejected));
+}
+
+// The hint in the status bar shows whole, with a margin before the window's right edge.
+void LoginWindowsTest::statusTextKeepsClearOfTheEdge() {
+    UserTableFixture f({});
+    TloginForm login(f.userqry.get());
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto* hint = child<QLabel>(&login, "Panel3");
+    const int right = hint->mapTo(&login, hint->contentsRect().topLeft()).x() +
+                      hint->fontMetrics().horizontalAdvance(hint->text());
+    QVERIFY2(right <= login.width() - 4, qPrintable(QString::number(login.width() - right)));
 }
 
 void LoginWindowsTest::saveWithoutChange() {
