@@ -17,9 +17,11 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -126,7 +128,11 @@ struct RowSet::Private {
     QVector<qint64> keys;
     QVector<QVariant> insertedRow; // the row at key NoKey
     QHash<qint64, QVector<QVariant>> cache;
+    QString selectList; // SELECT ..., the statement's columns in this engine's SQL
     QString pagePrefix; // SELECT ... FROM table, this engine's SQL
+    // Keys of the first screen read with their values, still to come from the reader.
+    QSet<qint64> readAhead;
+    int readAheadChecks = 0; // keys from the reader still to look for them
     KeyReader* reader = nullptr;
     bool fetching = false;
     // After a sort, the current invoice stays current; its place in the new order is found as
@@ -338,6 +344,8 @@ struct RowSet::Private {
         if (reader)
             reader->stop();
         fetching = false;
+        readAhead.clear();
+        readAheadChecks = 0;
     }
 
     // The keys in the statement's order, or in the sort's when one is in force.
@@ -372,20 +380,19 @@ struct RowSet::Private {
         reader->start(statement.sql, statement.values, firstRows);
     }
 
-    // A statement done within `milliseconds` is read here at once, as a plain open would read
-    // it; a slower one is broken off and left to the reader. True when every key was read.
-    bool readKeysWithin(int milliseconds) {
+    // Runs `sql` here, handing each row to `take`, unless it takes longer than `milliseconds`:
+    // then it is broken off and false returned.
+    bool readWithin(int milliseconds, const QString& sql, const QVariantList& values,
+                    const std::function<void(const QSqlQuery&)>& take) {
         ServerLink::restore(db);
-        const KeyStatement statement = keyStatement();
         StatementInterrupt deadline;
         deadline.attach(db);
         deadline.interruptAfter(milliseconds);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        bool done = SqlCommand::start(query, db, statement.sql, statement.values);
-        QVector<qint64> read;
+        bool done = SqlCommand::start(query, db, sql, values);
         while (done && query.next())
-            read.append(query.value(0).toLongLong());
+            take(query);
         const bool interrupted = deadline.isInterrupted();
         const QSqlError error = query.lastError();
         query.finish();
@@ -394,10 +401,75 @@ struct RowSet::Private {
             return false;
         if (error.isValid())
             throw readFailure(error.text());
+        return true;
+    }
+
+    // A statement done within `milliseconds` is read here at once, as a plain open would read
+    // it; a slower one is broken off and left to the reader. True when every key was read.
+    bool readKeysWithin(int milliseconds) {
+        const KeyStatement statement = keyStatement();
+        QVector<qint64> read;
+        if (!readWithin(milliseconds, statement.sql, statement.values,
+                        [&](const QSqlQuery& q) { read.append(q.value(0).toLongLong()); }))
+            return false;
         keys = std::move(read);
         cache.clear();
         fetching = false;
         return true;
+    }
+
+    // The first screen, its rows with their values, in one statement done within
+    // `milliseconds` (one step along an index where the list's order has one); the keys after
+    // it are left to the reader. False when it ran longer and was broken off.
+    bool readFirstScreenWithin(int milliseconds) {
+        const Listing l = listing();
+        const QString sql = selectList + u' ' + l.source + u' ' + l.order +
+                            QStringLiteral(" LIMIT %1").arg(firstRows + 1);
+        QVector<QVector<QVariant>> read;
+        if (!readWithin(milliseconds, sql, l.values, [&](const QSqlQuery& q) {
+                QVector<QVariant> values;
+                values.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    values.append(readable(q.value(i), columns[i].type));
+                read.append(std::move(values));
+            }))
+            return false;
+        const bool more = read.size() > firstRows;
+        if (more) {
+            read.removeLast();
+            startKeys();
+        } else {
+            keys = {};
+            cache.clear();
+            fetching = false;
+        }
+        for (QVector<QVariant>& values : read) {
+            const qint64 k = values[key].toLongLong();
+            keys.append(k);
+            if (more)
+                readAhead.insert(k);
+            cache.insert(k, std::move(values));
+        }
+        readAheadChecks = more ? 2 * firstRows : 0;
+        return true;
+    }
+
+    // The reader brings the first screen's keys again first: they are dropped. A row another
+    // desk added or deleted in between so shows neither twice nor not at all; its place is
+    // mended when that change is announced and the list read again.
+    void dropReadAhead(QVector<qint64>& arrived) {
+        if (readAhead.isEmpty())
+            return;
+        const int checked = std::min(int(arrived.size()), readAheadChecks);
+        readAheadChecks -= checked;
+        QVector<qint64> kept;
+        kept.reserve(arrived.size());
+        for (int i = 0; i < arrived.size(); ++i)
+            if (i >= checked || !readAhead.remove(arrived[i]))
+                kept.append(arrived[i]);
+        arrived = std::move(kept);
+        if (readAheadChecks == 0)
+            readAhead.clear();
     }
 
     // The order of a sort in force, the way the list's indexes hold it: equal values keep the
@@ -437,6 +509,7 @@ struct RowSet::Private {
         if (wait != 0)
             reader->wait(wait);
         KeyReader::Batch batch = reader->take();
+        dropReadAhead(batch.keys);
         const int first = keys.size();
         keys += batch.keys;
         if (batch.done || !batch.error.isEmpty())
@@ -962,18 +1035,21 @@ bool RowSet::openKeyed() {
     if (d->firstRows <= 0 || table.isEmpty())
         return false;
     const SqlDialect dialect = SqlDialect::forDatabase(d->db);
-    const QString prefix =
-        dialect.translate(QStringLiteral("SELECT ") + SelectSource::split(d->sql).columns).sql +
-        QStringLiteral(" FROM ") + dialect.quoteName(table);
+    const QString selectList =
+        dialect.translate(QStringLiteral("SELECT ") + SelectSource::split(d->sql).columns).sql;
+    const QString prefix = selectList + QStringLiteral(" FROM ") + dialect.quoteName(table);
     d->describeColumns(ColumnCatalog::columnNames(d->db, prefix), d->sql);
     if (!d->canReadKeyed())
         return false;
     d->keyed = true;
+    d->selectList = selectList;
     d->pagePrefix = prefix;
     if (d->firstRowsWait < 0) {
         d->startKeys();
         d->fetchUpTo(d->firstRows);
-    } else if (!d->readKeysWithin(d->firstRowsWait)) {
+    } else if (!(d->firstRowsWait == std::numeric_limits<int>::max()
+                     ? d->readKeysWithin(d->firstRowsWait)
+                     : d->readFirstScreenWithin(d->firstRowsWait))) {
         d->startKeys();
     }
     d->current = d->keys.isEmpty() ? -1 : 0;

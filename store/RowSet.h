@@ -68,8 +68,10 @@ public:
     void setIncrementalFetch(int firstRows);
     int incrementalFetch() const;
     // How long open() waits for the first rows, in milliseconds (-1, the default: until they
-    // are read). With a wait, a slow search returns at once with the list still empty; its
-    // first rows show when found, and the first of them becomes current then.
+    // are read). With a wait, the first screen comes with its values in one statement, and a
+    // slow search returns at once with the list still empty; its first rows show when found,
+    // and the first of them becomes current then. std::numeric_limits<int>::max() reads every
+    // key in open(), on the row set's own connection.
     void setFirstRowsWait(int milliseconds);
     bool isFetching() const; // rows remain to be read in the background
     void fetchAll();         // reads the remaining rows now

@@ -147,11 +147,23 @@ private slots:
         QCOMPARE(rs.currentRow(), 0);
         QCOMPARE(changed.last().first().toString(), QString());
 
-        // Within the wait the whole list is there when open() returns.
+        // Within the wait the first screen is there, values and all, when open() returns; the
+        // rest follows in the background, each row once, also when another program adds a row
+        // meanwhile (which follows or not, as the reading meets it).
         rs.setFirstRowsWait(10000);
         rs.reload();
-        QVERIFY(!rs.isFetching());
-        QCOMPARE(rs.rowCount(), Invoices);
+        QCOMPARE(cids(rs), (QList<qint64>{12000, 11999, 11998, 11997, 11996, 11995, 11994, 11993,
+                                          11992, 11991}));
+        {
+            Database other(dir_->path());
+            SqlCommand::execute(other.connection(),
+                                "insert into title (cid, 发票号码) values (20000, '20000')");
+        }
+        rs.fetchAll();
+        const QList<qint64> all = cids(rs);
+        QCOMPARE(QSet<qint64>(all.begin(), all.end()).size(), all.size());
+        QVERIFY(all.size() == Invoices || all.size() == Invoices + 1);
+        QCOMPARE(all.mid(0, 3), (QList<qint64>{12000, 11999, 11998}));
     }
 
     // Rows are read while a grid paints them: a value of the wrong type shows as stored
