@@ -44,13 +44,26 @@ QList<qint64> RedLetterInvoice::creditsOf(qint64 original) const {
     return cids;
 }
 
+// Shown at every move through the register: one statement, along the key and the index of
+// the credits' link.
 QString RedLetterInvoice::linkText(qint64 cid) const {
-    const Header h = header(cid);
-    if (h.original != 0)
-        return QStringLiteral("红字→%1").arg(header(h.original).number);
+    QSqlQuery q = SqlCommand::run(
+        db_,
+        QStringLiteral("select t.正数发票cid, o.cid, o.发票号码, c.cid, c.作废, c.发票号码 "
+                       "from title t left join title o on o.cid = t.正数发票cid "
+                       "left join title c on c.正数发票cid = t.cid "
+                       "where t.cid = ? order by c.cid"),
+        {cid});
+    if (!q.next() || (q.value(0).toLongLong() != 0 && q.value(1).isNull()))
+        throw DbError(QStringLiteral("这张发票已被其他用户删除。"));
+    if (q.value(0).toLongLong() != 0)
+        return QStringLiteral("红字→%1").arg(q.value(2).toString());
     QStringList numbers;
-    for (qint64 credit : creditsOf(cid))
-        numbers << header(credit).number;
+    do {
+        if (!q.value(3).isNull() &&
+            !ValueCodec::fromStorage(q.value(4), ColumnType::YesNo).toBool())
+            numbers << q.value(5).toString();
+    } while (q.next());
     return numbers.isEmpty()
                ? QString()
                : QStringLiteral("已开红字←%1").arg(numbers.join(QStringLiteral("、")));
