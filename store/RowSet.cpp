@@ -381,7 +381,8 @@ struct RowSet::Private {
     }
 
     // Runs `sql` here, handing each row to `take`, unless it takes longer than `milliseconds`:
-    // then it is broken off and false returned.
+    // then it is broken off and false returned. A deadline passed while the rows already read
+    // are being taken costs nothing: only a statement that was stopped counts as broken off.
     bool readWithin(int milliseconds, const QString& sql, const QVariantList& values,
                     const std::function<void(const QSqlQuery&)>& take) {
         ServerLink::restore(db);
@@ -397,7 +398,7 @@ struct RowSet::Private {
         const QSqlError error = query.lastError();
         query.finish();
         deadline.release();
-        if (interrupted)
+        if (error.isValid() && interrupted)
             return false;
         if (error.isValid())
             throw readFailure(error.text());
