@@ -1,7 +1,10 @@
 # Install layout and the Debian package (scripts/package.sh). The installed program finds its
-# help document in share/fapiao beside bin/, and keeps its data in the user's own folder.
+# help document in share/fapiao beside bin/, its windows' module in lib/fapiao, and keeps its
+# data in the user's own folder.
 include(GNUInstallDirs)
 install(TARGETS fapiao RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The windows' module, where the program looks for it (app/main).
+install(TARGETS fapiao_program LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/fapiao)
 install(FILES docs/help.html DESTINATION ${CMAKE_INSTALL_DATADIR}/fapiao)
 install(FILES packaging/fapiao.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/fapiao.svg

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 
@@ -46,6 +47,18 @@ Kept* kept(const QSqlDatabase& db) {
     return entries;
 }
 
+// The table of "SELECT * FROM table", whose columns are the table's own in their order; empty
+// for any other statement.
+QString wholeTable(const QString& select) {
+    static const QRegularExpression everyColumn(
+        QStringLiteral(R"re(^SELECT\s+\*\s+FROM\s+"((?:[^"]|"")+)"$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = everyColumn.match(select);
+    return match.hasMatch()
+               ? match.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+               : QString();
+}
+
 } // namespace
 
 namespace ColumnCatalog {
@@ -66,11 +79,19 @@ QStringList columnNames(const QSqlDatabase& db, const QString& select) {
     Kept* entries = kept(db);
     if (entries && entries->columnNames.contains(select))
         return entries->columnNames.value(select);
-    QSqlQuery shape = SqlCommand::run(db, select + QStringLiteral(" WHERE 1 = 0"));
-    const QSqlRecord record = shape.record();
     QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
+    const QString whole = wholeTable(select);
+    // Known from the table's description, read anyway: on a server the statement's shape
+    // would cost a round trip, and the driver's naming of its table another.
+    const TableInfo info = whole.isEmpty() ? TableInfo() : table(db, whole);
+    for (const TableInfo::Column& column : info.columns)
+        names << column.name;
+    if (!info.exists()) {
+        QSqlQuery shape = SqlCommand::run(db, select + QStringLiteral(" WHERE 1 = 0"));
+        const QSqlRecord record = shape.record();
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+    }
     if (entries)
         entries->columnNames.insert(select, names);
     return names;

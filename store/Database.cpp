@@ -260,7 +260,8 @@ void Database::verifyOurs() {
         QSqlQuery mark = SqlCommand::run(db, QStringLiteral("PRAGMA application_id"));
         applicationId = mark.next() ? mark.value(0).toInt() : 0;
     }
-    const int version = Migrations::version(db);
+    version_ = Migrations::version(db);
+    const int version = version_;
     if (applicationId != 0 && applicationId != Migrations::applicationId())
         throw notOurs(QStringLiteral("是其他程序的数据库，程序标记为 %1").arg(applicationId));
     if (version > Migrations::latestVersion())
@@ -292,7 +293,7 @@ void Database::configure() {
 }
 
 void Database::migrate() {
-    if (Migrations::version(connection()) >= Migrations::latestVersion())
+    if (version_ >= Migrations::latestVersion())
         return;
     writeTransaction([this] {
         const QString lock = SqlDialect::forDatabase(connection()).lockSchemaChange();
@@ -305,6 +306,7 @@ void Database::migrate() {
                               .arg(QDir::toNativeSeparators(filePath_)));
         Migrations::run(connection(), version);
     });
+    version_ = Migrations::latestVersion();
 }
 
 // A file that cannot be written (read-only medium or permissions) opens without its mark.
@@ -368,7 +370,7 @@ QString Database::storeLabel() const {
 }
 
 int Database::schemaVersion() const {
-    return Migrations::version(connection());
+    return version_;
 }
 
 void Database::writeTransaction(const std::function<void()>& work) {

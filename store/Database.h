@@ -40,6 +40,7 @@ public:
     bool isServer() const;
     // What the status bar shows: which store is in use.
     QString storeLabel() const;
+    // As read when the store was opened, or as upgraded since: read once, not at every ask.
     int schemaVersion() const;
     // True when this user may not write the file or its folder.
     bool isReadOnly() const;
@@ -95,4 +96,5 @@ private:
     qint64 earlierSessions_ = 0; // rows found there at open
     bool readOnly_ = false;
     bool server_ = false;
+    int version_ = 0;
 };

@@ -417,6 +417,8 @@ QHash<QString, QString> runChild(const Store& store, bool compare) {
 struct Yardstick {
     QString name;
     std::function<double(const QString& sql)> run;
+    // The statement as the first of a new connection (on a server, a new process there).
+    std::function<double(const QString& sql)> first;
     QString open;                                       // a statement that only reads the schema
     std::function<QString(const QString& column)> sort; // the first screen of the list's order
     std::function<QString(const QString& text)> search;
@@ -441,6 +443,7 @@ QList<double> processMilliseconds(const QStringList& command, int runs) {
 
 Yardstick sqliteShell(const QString& file) {
     return {"sqlite3 shell",
+            [file](const QString& sql) { return shellMilliseconds(file, sql); },
             [file](const QString& sql) { return shellMilliseconds(file, sql); },
             "select count(*) from sqlite_master",
             [](const QString& column) {
@@ -468,6 +471,7 @@ Yardstick psql(const QString& url) {
     return {
         "psql",
         [url](const QString& sql) { return psqlMilliseconds(url, sql); },
+        [url](const QString& sql) { return psqlMilliseconds(url, sql, 1); },
         "select count(*) from pg_class",
         sort,
         [dialect](const QString& text) { return dialect.translate(literalSearchSql(text)).sql; },
@@ -517,7 +521,17 @@ int measure(const Store& big, const Store& empty, int invoices, const Yardstick&
         << "; goal <= 0.5); best of 3 runs " << fixed(best) << " ms\n";
     out << "  " << shell.name << " run whole on the same LIKE (start, open, statement, exit), best "
         << "of 3: " << fixed(wholeBest) << " ms (fapiao's ratio to it "
-        << QString::number(best / wholeBest, 'f', 2) << ")\n";
+        << QString::number(best / wholeBest, 'f', 2) << "; goal <= 1)\n";
+    // Where the shell's whole run goes: the statement as a new connection's first, and the
+    // rest (the shell's start and exit, the connection) from a run of a statement that costs
+    // nothing.
+    const QList<double> trivial = processMilliseconds(shell.process("select 1"), 3);
+    out << "    of which the LIKE as a new connection's first statement "
+        << fixed(shell.first(shell.search(search))) << " ms; the same run whole on select 1 "
+        << fixed(*std::min_element(trivial.begin(), trivial.end())) << " ms\n";
+    out << "  goals: <= 0.5 x " << shell.name << "'s LIKE "
+        << (cli.first() <= 0.5 * bare ? "met" : "NOT met") << "; <= " << shell.name << " run whole "
+        << (best <= wholeBest ? "met" : "NOT met") << '\n';
     return 0;
 }
 

@@ -44,12 +44,13 @@ inline double shellMilliseconds(const QString& file, const QString& sql) {
     return match.hasMatch() ? match.captured(1).toDouble() * 1000 : -1;
 }
 
-// psql's own timer for `sql` on the server database `url`, in milliseconds (the better of two
-// runs, so the server's cache is warm as it is for the program); -1 when it reports none.
-inline double psqlMilliseconds(const QString& url, const QString& sql) {
+// psql's own timer for `sql` on the server database `url`, in milliseconds (the best of `runs`
+// in one session: with two the server's cache is warm as it is for the program, with one the
+// statement is a new connection's first); -1 when it reports none.
+inline double psqlMilliseconds(const QString& url, const QString& sql, int runs = 2) {
     QProcess psql;
     psql.start("psql", {"-X", "-q", "-o", "/dev/null", url});
-    psql.write(("\\timing on\n" + sql + ";\n" + sql + ";\n").toUtf8());
+    psql.write(("\\timing on\n" + QString(sql + ";\n").repeated(runs)).toUtf8());
     psql.closeWriteChannel();
     psql.waitForFinished(-1);
     const QString report = QString::fromUtf8(psql.readAllStandardOutput());

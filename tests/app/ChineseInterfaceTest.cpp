@@ -1,4 +1,5 @@
 #include "ChineseInterface.h"
+#include "ChineseTexts.h"
 #include "FapiaoApplication.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     // A machine in the C locale, as a server or a fresh container is.
     qputenv("LC_ALL", "C");
     qputenv("LANG", "C");
-    ChineseInterface::useChineseSystemLocale();
+    ChineseTexts::useChineseSystemLocale();
     // Qt's file dialog starts from the widths it saved last time: none here.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -13,22 +14,25 @@
 #include <unistd.h>
 
 // The program file as `nobody` can start it: a build folder may lie where only its owner can
-// enter (a clone in root's home folder), so the unprivileged runs use a copy in a folder
-// everyone can read. Empty when the copy cannot be made.
+// enter (a clone in root's home folder), so the unprivileged runs use a copy, with the windows'
+// module beside it, in a folder everyone can read. Empty when the copy cannot be made.
 static QString programFor(Runner runner) {
     if (runner != Runner::Unprivileged || geteuid() != 0)
         return QStringLiteral(FAPIAO_EXECUTABLE);
     static QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/fapiao-program-XXXXXX"));
     static const QString copy = [] {
-        const QString path = shared.filePath(QStringLiteral("fapiao"));
         const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                               QFile::ExeOther;
-        if (!shared.isValid() || !QFile::setPermissions(shared.path(), everyone) ||
-            !QFile::copy(QStringLiteral(FAPIAO_EXECUTABLE), path) ||
-            !QFile::setPermissions(path, everyone))
+        if (!shared.isValid() || !QFile::setPermissions(shared.path(), everyone))
             return QString();
-        return path;
+        for (const QString& original :
+             {QStringLiteral(FAPIAO_EXECUTABLE), QStringLiteral(FAPIAO_PROGRAM_MODULE)}) {
+            const QString path = shared.filePath(QFileInfo(original).fileName());
+            if (!QFile::copy(original, path) || !QFile::setPermissions(path, everyone))
+                return QString();
+        }
+        return shared.filePath(QFileInfo(QStringLiteral(FAPIAO_EXECUTABLE)).fileName());
     }();
     return copy;
 }

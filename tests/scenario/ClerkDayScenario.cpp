@@ -4,6 +4,7 @@
 #include "AmountInCapitals.h"
 #include "ChineseDate.h"
 #include "ChineseInterface.h"
+#include "ChineseTexts.h"
 #include "DataGrid.h"
 #include "DbDatePicker.h"
 #include "DbEdit.h"
@@ -369,7 +370,7 @@ void ClerkDayScenario::firstInvoiceFromAnEmptyFolder() {
 
 int main(int argc, char** argv) {
     // The program's own start: errors unwinding to the application are shown as in the program.
-    ChineseInterface::useChineseSystemLocale();
+    ChineseTexts::useChineseSystemLocale();
     FapiaoApplication app(argc, argv);
     ChineseInterface::install(app);
     ClerkDayScenario scenario;
