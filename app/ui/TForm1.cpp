@@ -551,6 +551,8 @@ QVector<GridColumn> registerColumns() {
                              column("开票人", 100),
                              column("备注", 100)};
     c[0].widestValue = QStringLiteral("108位");
+    c[5].fill = true;
+    c[9].fill = true;
     c[4].visible = false;
     c[14].visible = false;
     c.insert(4, column("收款日期", 100));
@@ -564,14 +566,16 @@ QVector<GridColumn> registerColumns() {
 }
 
 QVector<GridColumn> registerLineColumns() {
-    return {totalLabelColumn("货物应税名称", 300),
-            column("规格型号", 109),
-            column("单位", 50),
-            sumColumn("数量", 92),
-            column("单价", 114),
-            sumColumn("金额", 106),
-            column("税率", 50),
-            sumColumn("税额", 110)};
+    QVector<GridColumn> c = {totalLabelColumn("货物应税名称", 300),
+                             column("规格型号", 109),
+                             column("单位", 50),
+                             sumColumn("数量", 92),
+                             column("单价", 114),
+                             sumColumn("金额", 106),
+                             column("税率", 50),
+                             sumColumn("税额", 110)};
+    c[0].fill = true;
+    return c;
 }
 
 QVector<GridColumn> editorLineColumns() {
@@ -587,6 +591,7 @@ QVector<GridColumn> editorLineColumns() {
         sumColumn("税额", 100)};
     c[0].ellipsis = true;
     c[0].recentValues = true;
+    c[0].fill = true;
     c[4].visible = false;
     return c;
 }

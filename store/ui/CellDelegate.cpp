@@ -37,14 +37,26 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return editor;
 }
 
+namespace {
+constexpr int ButtonWidth = 18;
+}
+
 QRect CellDelegate::buttonRect(const QRect& cell) {
-    const int w = qMin(18, cell.width() / 2);
+    const int w = qMin(ButtonWidth, cell.width() / 2);
     return QRect(cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2);
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     option->displayAlignment = alignment_.value(index.column(), Qt::AlignCenter) | Qt::AlignVCenter;
+}
+
+// The text beside the "…" button, not under it.
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (ellipsis_.contains(index.column()))
+        size.rwidth() += ButtonWidth;
+    return size;
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

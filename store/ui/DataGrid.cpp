@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "CellDelegate.h"
+#include "ColumnFit.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "ErrorBoundary.h"
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +25,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     delegate_ = new CellDelegate(this);
     view_ = new GridView(delegate_, this);
     view_->setObjectName(QStringLiteral("view"));
+    fit_ = new ColumnFit(view_);
     view_->setAlternatingRowColors(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,11 +87,10 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     titles_->setSourceModel(model_);
     view_->setModel(titles_);
     for (int c = 0; c < columns.size(); ++c) {
-        view_->setColumnWidth(c, fittedWidth(columns[c]));
-        view_->setColumnHidden(c, !columns[c].visible);
         delegate_->setColumnAlignment(c, columns[c].alignment, columns[c].ellipsis);
         delegate_->setOffersRecentValues(c, columns[c].recentValues);
     }
+    fit_->setColumns(columns);
     footer_->setColumns(columns);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
@@ -112,21 +112,13 @@ void DataGrid::setRowSet(RowSet* rowSet, const QVector<GridColumn>& columns) {
     connect(rowSet_, &RowSet::rowsAppended, this, &DataGrid::fitRowNumbers);
     connect(rowSet_, &RowSet::rowInserted, this, &DataGrid::fitRowNumbers);
     connect(rowSet_, &RowSet::stateChanged, this, &DataGrid::refreshFooter);
+    const auto fitSoon = [this] { fit_->fitSoon(); }; // a value may have grown longer
+    connect(rowSet_, &RowSet::rowsReset, this, fitSoon);
+    connect(rowSet_, &RowSet::rowsAppended, this, fitSoon);
+    connect(rowSet_, &RowSet::rowInserted, this, fitSoon);
+    connect(rowSet_, &RowSet::rowUpdated, this, fitSoon);
     syncCurrentFromRowSet();
     refreshFooter();
-}
-
-// Wide enough for its title (with room for the sort marker) and for its widest expected value,
-// in the fonts the grid shows them in; never narrower than asked.
-int DataGrid::fittedWidth(const GridColumn& column) const {
-    constexpr int CellPadding = 12;
-    const QFontMetrics titleFont(view_->horizontalHeader()->font());
-    const int marker = view_->horizontalHeader()->style()->pixelMetric(
-                           QStyle::PM_HeaderMarkSize, nullptr, view_->horizontalHeader()) +
-                       CellPadding;
-    const int title = titleFont.horizontalAdvance(column.shownTitle()) + marker;
-    const int value = view_->fontMetrics().horizontalAdvance(column.widestValue) + CellPadding;
-    return std::max({column.width, title, column.widestValue.isEmpty() ? 0 : value});
 }
 
 // The row-number strip takes the width of its largest number, two digits at least.
@@ -168,7 +160,7 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     const int c = fieldIndex(field);
     if (c >= 0) {
         columns_[c].visible = visible;
-        view_->setColumnHidden(c, !visible);
+        fit_->setColumnHidden(c, !visible);
         footer_->update();
     }
 }

@@ -14,14 +14,16 @@
 class RowSetModel;
 class GridFooter;
 class CellDelegate;
+class ColumnFit;
 class FindDialog;
 class TitledProxyModel;
 
 // A grid over a row set: one line per row, the grid's current line is the row set's current
-// row. Offers footer sums, title-click sort markers, tinted alternate rows, a find dialog
-// (Ctrl+F), ellipsis buttons (also pressed by F4 and Alt+Down), Tab between cells (from the last
-// cell to a new row), Ctrl+Delete with confirmation, new rows by arrow-down past the last row and
-// by Insert, and drops a new untouched row when the focus leaves. Errors stop at the grid: they
+// row. Its columns are as wide as their titles and values, fill columns taking the spare width
+// (see ColumnFit). Offers footer sums, title-click sort markers, tinted alternate rows, a find
+// dialog (Ctrl+F), ellipsis buttons (also pressed by F4 and Alt+Down), Tab between cells (from the
+// last cell to a new row), Ctrl+Delete with confirmation, new rows by arrow-down past the last row
+// and by Insert, and drops a new untouched row when the focus leaves. Errors stop at the grid: they
 // are shown over its window, and a refused cell value stays in its editor for correction.
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -80,7 +82,6 @@ private:
     bool commitTyping();
     bool startRowAtEnd();
     void refreshFooter();
-    int fittedWidth(const GridColumn& column) const;
     void fitRowNumbers();
     void applyEditTriggers();
     void confirmAndDelete();
@@ -90,6 +91,7 @@ private:
     QPointer<RowSet> rowSet_;
     QVector<GridColumn> columns_;
     GridView* view_;
+    ColumnFit* fit_;
     RowSetModel* model_ = nullptr;
     TitledProxyModel* titles_ = nullptr;
     GridFooter* footer_;

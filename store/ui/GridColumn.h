@@ -16,6 +16,7 @@ struct GridColumn {
     bool visible = true;
     bool ellipsis = false;     // a "…" button in the cell
     bool recentValues = false; // typing in the cell offers the values typed there lately
+    bool fill = false;         // takes the width the other columns leave over
     Footer footer = Footer::None;
     QString footerText;
     QString widestValue; // a value the column must show uncut, e.g. "108位"

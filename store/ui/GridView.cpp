@@ -10,6 +10,22 @@ GridView::GridView(CellDelegate* delegate, QWidget* parent)
     setItemDelegate(delegate_);
 }
 
+int GridView::widestShownCell(int column) const {
+    if (!model() || viewport()->height() <= 0)
+        return 0;
+    const int first = qMax(0, rowAt(0));
+    const int last = rowAt(viewport()->height() - 1); // -1: the rows end on screen
+    const int end = last < 0 ? model()->rowCount() : last + 1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (int row = first; row < end; ++row) {
+        const QModelIndex index = model()->index(row, column);
+        widest = qMax(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return widest + (showGrid() ? 1 : 0);
+}
+
 int GridView::firstVisibleColumn() const {
     const QHeaderView* header = horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {

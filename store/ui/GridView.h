@@ -18,6 +18,8 @@ public:
     void setNewRowAtEnd(std::function<bool()> start) { newRowAtEnd_ = std::move(start); }
     // Lays out the row-number strip and the cells again after the strip changed its width.
     void fitGeometry() { updateGeometries(); }
+    // The width the widest cell of `column` among the rows on screen asks for; 0 when none is.
+    int widestShownCell(int column) const;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

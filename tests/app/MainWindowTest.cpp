@@ -19,6 +19,7 @@
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QFile>
 #include <QHeaderView>
@@ -29,9 +30,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +199,8 @@ private slots:
     void deleteQuestionNamesTheInvoiceAndSaveReports();
     void registerTitlesFollowSortAndSearch();
     void registerColumnsFitTheirTexts();
+    void gridsFillTheirWidthAndShowNamesWhole_data();
+    void gridsFillTheirWidthAndShowNamesWhole();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
     void datesStoredByOtherProgramsShow();
@@ -670,6 +676,93 @@ void TestMainWindow::registerColumnsFitTheirTexts() {
     QVERIFY(view->columnWidth(0) > view->fontMetrics().horizontalAdvance(QStringLiteral("108位")));
     QHeaderView* strip = view->verticalHeader();
     QVERIFY(strip->width() > strip->fontMetrics().horizontalAdvance(QStringLiteral("12")));
+}
+
+namespace {
+
+// The grid's last shown column ends at its right edge, with no scroll bar to reach it.
+bool fillsItsWidth(DataGrid* grid) {
+    QTableView* view = grid->view();
+    int last = view->model()->columnCount() - 1;
+    while (view->isColumnHidden(last))
+        --last;
+    return view->columnViewportPosition(last) + view->columnWidth(last) ==
+               view->viewport()->width() &&
+           !view->horizontalScrollBar()->isVisible();
+}
+
+// Whether a column shows the text of the row on screen uncut.
+bool showsWhole(DataGrid* grid, const QString& field, const QString& text) {
+    QTableView* view = grid->view();
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns()[c].field == field)
+            return view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text);
+    return false;
+}
+
+void clickTab(TForm1& w, int index) {
+    QTabBar* tabs = w.findChild<QTabWidget*>("PageControl1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+} // namespace
+
+void TestMainWindow::gridsFillTheirWidthAndShowNamesWhole_data() {
+    QTest::addColumn<QSize>("screen");
+    // Whether the long goods name and the 含税单价 column fit beside the others: where they do
+    // not, the name is cut rather than push the amounts off screen.
+    QTest::addColumn<bool>("roomy");
+    QTest::newRow("1024×768") << QSize(1024, 768) << false;
+    QTest::newRow("1440×900") << QSize(1440, 900) << true;
+}
+
+void TestMainWindow::gridsFillTheirWidthAndShowNamesWhole() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, roomy);
+    const QString buyer =
+        QStringLiteral("广州市天河区珠江新城国际贸易进出口集团股份有限公司华南分公司");
+    const QString goods =
+        QStringLiteral("工业机器人控制系统软件（含安装调试、操作培训及一年免费维护服务）");
+    QTemporaryDir dir;
+    fill(dir.path(), 3, 2);
+    {
+        Database db(dir.path());
+        QSqlQuery q(db.connection());
+        QVERIFY(
+            q.exec(QStringLiteral("update title set 购货单位名称='%1' where cid=2").arg(buyer)));
+        QVERIFY(
+            q.exec(QStringLiteral("update detail set 货物应税名称='%1' where cid=3").arg(goods)));
+    }
+    TForm1 w(dir.path());
+    w.resize(screen);
+    w.show();
+    w.FormActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    DataGrid* lines = w.hgrid();
+    QTRY_VERIFY(fillsItsWidth(lines));
+    QCOMPARE(showsWhole(lines, "货物应税名称", goods), roomy);
+
+    QTest::mouseClick(w.findChild<QCheckBox*>("hsdj"), Qt::LeftButton); // 含税单价 shows
+    QVERIFY(lines->isColumnVisible("其它4"));
+    QCOMPARE(fillsItsWidth(lines), roomy);
+
+    // A column the clerk narrows keeps its width; the name column takes the room,
+    // here enough for 含税单价 on a 1024-pixel screen too.
+    QHeaderView* titles = lines->view()->horizontalHeader();
+    const int spec = 1;
+    const int before = titles->sectionSize(spec);
+    const QPoint edge(titles->sectionViewportPosition(spec) + before - 1, titles->height() / 2);
+    QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(titles->viewport(), edge - QPoint(40, 0));
+    QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, edge - QPoint(40, 0));
+    QTRY_COMPARE(titles->sectionSize(spec), before - 40);
+    QTRY_VERIFY(fillsItsWidth(lines));
+
+    clickTab(w, 1);
+    QTRY_VERIFY(showsWhole(w.DBGridEh2(), "购货单位名称", buyer));
+    QTRY_VERIFY(fillsItsWidth(w.DBGridEh3()));
+    QCOMPARE(showsWhole(w.DBGridEh3(), "货物应税名称", goods), roomy);
 }
 
 void TestMainWindow::foreignDatabaseFileLeavesWindowEmptyAndFileUntouched() {

@@ -1,0 +1,140 @@
+#include "ColumnFit.h"
+
+#include "GridView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+ColumnFit::ColumnFit(GridView* view) : QObject(view), view_(view) {
+    view_->viewport()->installEventFilter(this);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) { onSectionResized(column, newSize); });
+    // Rows scrolled into view may hold a longer value.
+    connect(view_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &ColumnFit::fitSoon);
+}
+
+void ColumnFit::setColumns(const QVector<GridColumn>& columns) {
+    columns_ = columns;
+    held_.clear();
+    widest_.clear();
+    fitting_ = true;
+    for (int c = 0; c < columns_.size(); ++c)
+        view_->setColumnHidden(c, !columns_[c].visible);
+    fitting_ = false;
+    fit();
+}
+
+void ColumnFit::setColumnHidden(int column, bool hidden) {
+    fitting_ = true;
+    view_->setColumnHidden(column, hidden);
+    fitting_ = false;
+    fit();
+}
+
+void ColumnFit::fitSoon() {
+    if (std::exchange(fitPending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (fitPending_)
+            fit();
+    });
+}
+
+void ColumnFit::fit() {
+    fitPending_ = false;
+    QVector<int> widths(columns_.size(), 0);
+    QVector<int> least(columns_.size(), 0);
+    QVector<int> fills;
+    int used = 0;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        if (held_.contains(c)) {
+            widths[c] = least[c] = view_->columnWidth(c);
+        } else {
+            least[c] = titleWidth(columns_[c]);
+            widths[c] = valueWidth(c, least[c]);
+            if (columns_[c].fill)
+                fills << c;
+        }
+        used += widths[c];
+    }
+    const int spare = view_->viewport()->width() - used;
+    if (spare > 0)
+        spread(widths, fills, spare);
+    else if (spare < 0)
+        squeeze(widths, least, fills, -spare);
+    resizeColumns(widths);
+}
+
+void ColumnFit::spread(QVector<int>& widths, const QVector<int>& fills, int spare) {
+    for (int i = 0; i < fills.size(); ++i)
+        widths[fills[i]] += spare / fills.size() + (i < spare % fills.size() ? 1 : 0);
+}
+
+// Values of the fill columns are cut, down to their titles, when that spares the grid a scroll
+// bar: each gives up in proportion to what it has beyond its title.
+void ColumnFit::squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& fills,
+                        int lack) {
+    int room = 0;
+    for (int f : fills)
+        room += widths[f] - least[f];
+    if (fills.isEmpty() || room < lack)
+        return;
+    int cut = 0;
+    for (int f : fills) {
+        const int share = int(qint64(lack) * (widths[f] - least[f]) / room);
+        widths[f] -= share;
+        cut += share;
+    }
+    for (int i = 0; cut < lack; i = (i + 1) % fills.size()) {
+        if (widths[fills[i]] > least[fills[i]]) {
+            --widths[fills[i]];
+            ++cut;
+        }
+    }
+}
+
+// Wide enough for its title (with room for the sort marker) and for its widest expected value,
+// in the fonts the grid shows them in; never narrower than asked.
+int ColumnFit::titleWidth(const GridColumn& column) const {
+    constexpr int CellPadding = 12;
+    const QHeaderView* header = view_->horizontalHeader();
+    const int marker =
+        header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + CellPadding;
+    const int title = header->fontMetrics().horizontalAdvance(column.shownTitle()) + marker;
+    const int value = view_->fontMetrics().horizontalAdvance(column.widestValue) + CellPadding;
+    return std::max({column.width, title, column.widestValue.isEmpty() ? 0 : value});
+}
+
+int ColumnFit::valueWidth(int column, int least) {
+    int& widest = widest_[column];
+    widest = std::max(widest, view_->widestShownCell(column));
+    return std::max(least, std::min(widest, view_->viewport()->width() / 2));
+}
+
+void ColumnFit::resizeColumns(const QVector<int>& widths) {
+    fitting_ = true;
+    for (int c = 0; c < widths.size(); ++c)
+        if (!view_->isColumnHidden(c) && !held_.contains(c) && view_->columnWidth(c) != widths[c])
+            view_->setColumnWidth(c, widths[c]);
+    fitting_ = false;
+}
+
+void ColumnFit::onSectionResized(int column, int newSize) {
+    if (fitting_ || newSize == 0 || view_->isColumnHidden(column))
+        return;
+    held_.insert(column);
+    fitSoon(); // the fill columns take up what the clerk's width gave or took
+}
+
+bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QVector>
+
+#include "GridColumn.h"
+
+class GridView;
+
+// Sizes a grid's columns: each wide enough for its title, its widest expected value and the
+// widest value the clerk has seen in it on screen (up to half the grid; it does not narrow
+// again as rows are read anew, so nothing jumps under the clerk). The fill columns take
+// the width the others leave over, so the last column ends at the grid's right edge, and give
+// up their values' width when that keeps every column on screen. A column the clerk resized by
+// hand keeps that width.
+class ColumnFit : public QObject {
+    Q_OBJECT
+public:
+    explicit ColumnFit(GridView* view);
+
+    void setColumns(const QVector<GridColumn>& columns);
+    void setColumnHidden(int column, bool hidden);
+    // Fits once the events queued now are handled, however often it is asked meanwhile.
+    void fitSoon();
+    void fit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int titleWidth(const GridColumn& column) const;
+    int valueWidth(int column, int least);
+    static void spread(QVector<int>& widths, const QVector<int>& fills, int spare);
+    static void squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& fills,
+                        int lack);
+    void resizeColumns(const QVector<int>& widths);
+    void onSectionResized(int column, int newSize);
+
+    GridView* view_;
+    QVector<GridColumn> columns_;
+    QSet<int> held_;         // resized by hand
+    QHash<int, int> widest_; // of a column's values seen on screen
+    bool fitting_ = false;
+    bool fitPending_ = false;
+};
