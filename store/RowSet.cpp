@@ -455,6 +455,16 @@ struct RowSet::Private {
         return true;
     }
 
+    // The list read again in the order in force: the first screen in one statement when the
+    // list waits for its first rows, as an open does; otherwise, or when that statement runs
+    // past the wait, from the reader.
+    void readListAgain() {
+        stopReading();
+        const bool waits = firstRowsWait >= 0 && firstRowsWait != std::numeric_limits<int>::max();
+        if (!waits || !readFirstScreenWithin(firstRowsWait))
+            startKeys();
+    }
+
     // The reader brings the first screen's keys again first: they are dropped. A row another
     // desk added or deleted in between so shows neither twice nor not at all; its place is
     // mended when that change is announced and the list read again.
@@ -1468,7 +1478,7 @@ void RowSet::sortKeyed() {
         currentValues = d->row(d->current);
     }
     d->placing = NoKey;
-    d->startKeys();
+    d->readListAgain();
     d->current = -1;
     emit rowsReset();
     d->fetchUpTo(d->firstRows);

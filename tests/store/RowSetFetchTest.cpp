@@ -46,9 +46,12 @@ class RowSetFetchTest : public QObject {
             list << rs.value(row, "购货单位名称").toString();
         return list;
     }
-    std::unique_ptr<RowSet> openIncremental(const QString& sql = ListSql) {
+    // firstRowsWait -1: the first rows come from the key reader; otherwise with their values
+    // in one statement, as the register reads them.
+    std::unique_ptr<RowSet> openIncremental(const QString& sql = ListSql, int firstRowsWait = -1) {
         auto rs = std::make_unique<RowSet>(conn(), sql);
         rs->setIncrementalFetch(FirstRows);
+        rs->setFirstRowsWait(firstRowsWait);
         rs->open();
         return rs;
     }
@@ -240,34 +243,44 @@ private slots:
     void sortKeepsTheCurrentInvoice_data() {
         QTest::addColumn<std::function<void(RowSet&)>>("operation");
         QTest::addColumn<QString>("remainingName"); // of the newest invoice afterwards
-        QTest::newRow("read") << std::function<void(RowSet&)>([](RowSet& rs) {
-            QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices));
-            QCOMPARE(rs.value(rs.currentRow(), "cid").toLongLong(), qint64(Invoices));
-        }) << QString("公司0");
-        QTest::newRow("edit") << std::function<void(RowSet&)>([](RowSet& rs) {
-            rs.setValue("购货单位名称", "改过的公司");
-            rs.post();
-        }) << QString("改过的公司");
-        QTest::newRow("delete") << std::function<void(RowSet&)>([](RowSet& rs) {
-            rs.deleteCurrent();
-        }) << QString();
-        QTest::newRow("step back") << std::function<void(RowSet&)>([](RowSet& rs) {
-            rs.prior();
-            QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices - 1));
-        }) << QString("公司0");
-        QTest::newRow("placed later") << std::function<void(RowSet&)>([](RowSet& rs) {
-            QSignalSpy moved(&rs, &RowSet::dataChanged);
-            const bool placing = rs.isPlacingCurrent();
-            QTRY_VERIFY(!rs.isPlacingCurrent());
-            if (placing) // the windows hear of its place
-                QTRY_VERIFY(moved.contains({QString()}));
-            QCOMPARE(rs.currentRow(), Invoices - 1);
-        }) << QString("公司0");
+        QTest::addColumn<int>("firstRowsWait");
+        for (const int wait : {-1, 10000}) {
+            const auto newRow = [wait](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", name,
+                                     wait < 0 ? "keys read" : "first screen in one statement");
+            };
+            newRow("read") << std::function<void(RowSet&)>([](RowSet& rs) {
+                QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices));
+                QCOMPARE(rs.value(rs.currentRow(), "cid").toLongLong(), qint64(Invoices));
+            }) << QString("公司0")
+                           << wait;
+            newRow("edit") << std::function<void(RowSet&)>([](RowSet& rs) {
+                rs.setValue("购货单位名称", "改过的公司");
+                rs.post();
+            }) << QString("改过的公司")
+                           << wait;
+            newRow("delete") << std::function<void(RowSet&)>([](RowSet& rs) { rs.deleteCurrent(); })
+                             << QString() << wait;
+            newRow("step back") << std::function<void(RowSet&)>([](RowSet& rs) {
+                rs.prior();
+                QCOMPARE(rs.value("cid").toLongLong(), qint64(Invoices - 1));
+            }) << QString("公司0")
+                                << wait;
+            newRow("placed later") << std::function<void(RowSet&)>([](RowSet& rs) {
+                QSignalSpy moved(&rs, &RowSet::dataChanged);
+                const bool placing = rs.isPlacingCurrent();
+                QTRY_VERIFY(!rs.isPlacingCurrent());
+                if (placing) // the windows hear of its place
+                    QTRY_VERIFY(moved.contains({QString()}));
+                QCOMPARE(rs.currentRow(), Invoices - 1);
+            }) << QString("公司0") << wait;
+        }
     }
     void sortKeepsTheCurrentInvoice() {
         QFETCH(std::function<void(RowSet&)>, operation);
         QFETCH(QString, remainingName);
-        auto rs = openIncremental();
+        QFETCH(int, firstRowsWait);
+        auto rs = openIncremental(ListSql, firstRowsWait);
         RowSet lines(conn(), "select * from detail where cid=:cid");
         lines.setMaster(rs.get(), "cid", "cid", "cid");
         lines.open();
@@ -301,14 +314,26 @@ private slots:
     // turns the whole order round.
     void sortRunsInTheDatabase_data() {
         QTest::addColumn<int>("order");
-        QTest::newRow("ascending") << int(Qt::AscendingOrder);
-        QTest::newRow("descending") << int(Qt::DescendingOrder);
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<int>("firstRowsWait");
+        for (const int wait : {-1, 10000})
+            for (const bool reload : {false, true}) {
+                const char* reading = wait < 0 ? "keys read" : "first screen in one statement";
+                const char* when = reload ? "read again" : "as sorted";
+                QTest::addRow("ascending, %s, %s", when, reading)
+                    << int(Qt::AscendingOrder) << reload << wait;
+                QTest::addRow("descending, %s, %s", when, reading)
+                    << int(Qt::DescendingOrder) << reload << wait;
+            }
     }
     void sortRunsInTheDatabase() {
         QFETCH(int, order);
-        auto rs = openIncremental();
+        QFETCH(bool, reload);
+        QFETCH(int, firstRowsWait);
+        auto rs = openIncremental(ListSql, firstRowsWait);
         rs->sortBy("购货单位名称", Qt::SortOrder(order), &PinyinCollation::collator());
-        rs->reload(); // the sort stays in force
+        if (reload)
+            rs->reload(); // the sort stays in force
         QTRY_VERIFY(!rs->isFetching());
         QCOMPARE(rs->rowCount(), Invoices);
 
