@@ -278,6 +278,21 @@ QWidget* TForm1::buildEditorTab() {
     return TabSheet1_;
 }
 
+namespace {
+
+// A party's name, its drop-down and the button to its window, in the width of the lines under
+// it: the name takes what the others leave, as a long name is the text most often cut.
+QHBoxLayout* nameRow(QWidget* name, QWidget* dropDown, QPushButton* window) {
+    window->setFixedWidth(window->fontMetrics().horizontalAdvance(window->text()) + 24);
+    auto* row = new QHBoxLayout;
+    row->addWidget(name, 1);
+    row->addWidget(dropDown);
+    row->addWidget(window);
+    return row;
+}
+
+} // namespace
+
 QWidget* TForm1::buildHeaderPanel() {
     auto* panel = named(new QWidget(TabSheet1_), QStringLiteral("titlepan"));
     auto* grid = new QGridLayout(panel);
@@ -331,16 +346,17 @@ QWidget* TForm1::buildHeaderPanel() {
                                                       {"纳税人识别号：", "ghsbh"},
                                                       {"地址、电话：", "ghdzdh"},
                                                       {"开户行及帐号：", "ghyxzh"}};
-    for (int i = 0; i < buyer.size(); ++i) {
+    for (int i = 1; i < buyer.size(); ++i) {
         grid->addWidget(label(buyer[i].first, panel), i + 1, 0);
-        grid->addWidget(edit(buyer[i].second, true), i + 1, 1, 1, i == 0 ? 1 : 3);
+        grid->addWidget(edit(buyer[i].second, true), i + 1, 1, 1, 3);
     }
+    grid->addWidget(label(buyer[0].first, panel), 1, 0);
     DBLookupComboBox1_ = named(new DbLookupComboBox(panel), QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1_->setDropDownWidth(350);
-    grid->addWidget(DBLookupComboBox1_, 1, 2);
-    grid->addWidget(
-        named(new QPushButton(QStringLiteral("购货单位"), panel), QStringLiteral("SpeedButton1")),
-        1, 3);
+    grid->addLayout(nameRow(edit(buyer[0].second, true), DBLookupComboBox1_,
+                            named(new QPushButton(QStringLiteral("购货单位"), panel),
+                                  QStringLiteral("SpeedButton1"))),
+                    1, 1, 1, 3);
     grid->addWidget(buildCipherPanel(), 1, 4, 4, 3);
 
     hsdj_ = named(new DbCheckBox(QStringLiteral("含税单价"), panel), QStringLiteral("hsdj"));
@@ -427,13 +443,12 @@ QWidget* TForm1::buildSellerPanel() {
     };
     grid->addWidget(label(QStringLiteral("名     称："), panel), 0, 0);
     xhmc_ = named(new DbRichEdit(panel), QStringLiteral("xhmc"));
-    grid->addWidget(xhmc_, 0, 1);
     DBLookupComboBox2_ = named(new DbLookupComboBox(panel), QStringLiteral("DBLookupComboBox2"));
     DBLookupComboBox2_->setDropDownWidth(390);
-    grid->addWidget(DBLookupComboBox2_, 0, 2);
-    grid->addWidget(
-        named(new QPushButton(QStringLiteral("销货单位"), panel), QStringLiteral("SpeedButton2")),
-        0, 3);
+    grid->addLayout(nameRow(xhmc_, DBLookupComboBox2_,
+                            named(new QPushButton(QStringLiteral("销货单位"), panel),
+                                  QStringLiteral("SpeedButton2"))),
+                    0, 1, 1, 3);
     const QList<QPair<QString, const char*>> seller = {
         {"纳税人识别号：", "xhsbh"}, {"地址、电话：", "xhdzdh"}, {"开户行及帐号：", "xhyxzh"}};
     for (int i = 0; i < seller.size(); ++i) {

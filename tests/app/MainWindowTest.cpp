@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <functional>
 #include <pwd.h>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +202,7 @@ private slots:
     void registerColumnsFitTheirTexts();
     void gridsFillTheirWidthAndShowNamesWhole_data();
     void gridsFillTheirWidthAndShowNamesWhole();
+    void partyNamesTakeTheirRowsWidth();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
     void datesStoredByOtherProgramsShow();
@@ -763,6 +765,35 @@ void TestMainWindow::gridsFillTheirWidthAndShowNamesWhole() {
     QTRY_VERIFY(showsWhole(w.DBGridEh2(), "购货单位名称", buyer));
     QTRY_VERIFY(fillsItsWidth(w.DBGridEh3()));
     QCOMPARE(showsWhole(w.DBGridEh3(), "货物应税名称", goods), roomy);
+}
+
+// The buyer's and the seller's name take what the drop-down and the button leave of a row as
+// wide as the lines under it.
+void TestMainWindow::partyNamesTakeTheirRowsWidth() {
+    const QString name = QStringLiteral("深圳市南山区粤海街道高新技术产业园智能制造设备有限公司");
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 0);
+    {
+        Database db(dir.path());
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(
+            QStringLiteral("update title set 购货单位名称='%1', 销货单位名称='%1'").arg(name)));
+    }
+    TForm1 w(dir.path());
+    w.resize(1440, 900);
+    w.show();
+    w.FormActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto rightEdge = [&](const char* control) {
+        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(control));
+        return c->mapTo(&w, QPoint(c->width(), 0)).x();
+    };
+    for (const auto& [shown, button, below] : {std::tuple("ghmc", "SpeedButton1", "ghsbh"),
+                                               std::tuple("xhmc", "SpeedButton2", "xhsbh")}) {
+        auto* edit = w.findChild<QWidget*>(QString::fromLatin1(shown));
+        QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(name), shown);
+        QCOMPARE(rightEdge(button), rightEdge(below));
+    }
 }
 
 void TestMainWindow::foreignDatabaseFileLeavesWindowEmptyAndFileUntouched() {
