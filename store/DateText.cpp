@@ -26,6 +26,31 @@ std::optional<QDate> fromNumber(double n) {
     return std::nullopt;
 }
 
+// The decimal number t[from, to) spells; -1 when a character is no ASCII digit.
+int digits(const QString& t, int from, int to) {
+    int n = 0;
+    for (int i = from; i < to; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The program's own form, yyyy-MM-dd, read without the general forms' patterns: a long list's
+// export reads a date from every row.
+std::optional<QDate> isoDay(const QString& t) {
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return std::nullopt;
+    const int year = digits(t, 0, 4), month = digits(t, 5, 7), day = digits(t, 8, 10);
+    // QDate counts years before Christ as negative: a non-digit must not make one.
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    return d.isValid() ? std::optional(d) : std::nullopt;
+}
+
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -85,6 +110,8 @@ std::optional<QDate> DateText::fromStored(const QVariant& stored) {
     if (isNumber(stored))
         return fromNumber(stored.toDouble());
     const QString text = stored.toString().trimmed();
+    if (const auto d = isoDay(text))
+        return d;
     bool number = false;
     if (const double n = text.toDouble(&number); number)
         return std::isfinite(n) ? fromNumber(n) : std::nullopt;

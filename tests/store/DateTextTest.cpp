@@ -103,6 +103,8 @@ void DateTextTest::storedForms_data() {
     QTest::newRow("yyyymmdd as text") << QVariant("20261213") << day;
     QTest::newRow("unixepoch()") << QVariant(noonUtc) << day;
     QTest::newRow("no such day") << QVariant("2026-02-30") << QDate();
+    QTest::newRow("no such month") << QVariant("2026-13-01") << QDate();
+    QTest::newRow("a letter in the year") << QVariant("2x26-12-13") << QDate();
     QTest::newRow("no such yyyymmdd") << QVariant(qlonglong(20261332)) << QDate();
     QTest::newRow("day first") << QVariant("13/12/2026") << QDate();
     QTest::newRow("words") << QVariant("not a date") << QDate();
