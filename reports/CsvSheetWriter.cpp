@@ -10,7 +10,8 @@ constexpr qsizetype FlushBytes = 1 << 16;
 }
 
 CsvSheetWriter::CsvSheetWriter(const QString& path) : out_(path) {
-    buffer_ = QByteArrayLiteral("\xEF\xBB\xBF");
+    buffer_.reserve(2 * FlushBytes);
+    buffer_ += "\xEF\xBB\xBF";
 }
 
 void CsvSheetWriter::beginSheet(const QString&, const QVector<SheetColumn>& columns) {
@@ -19,22 +20,21 @@ void CsvSheetWriter::beginSheet(const QString&, const QVector<SheetColumn>& colu
                           .arg(QDir::toNativeSeparators(out_.target())));
     begun_ = true;
     columns_ = columns;
-    QStringList titles;
-    for (const SheetColumn& c : columns)
-        titles << SheetCell::csvField(c.title, SheetColumn::Kind::Text);
-    writeLine(titles);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            buffer_ += ',';
+        SheetCell::appendCsvField(buffer_, columns[i].title, SheetColumn::Kind::Text);
+    }
+    endLine();
 }
 
 void CsvSheetWriter::writeRow(const QVariantList& cells) {
-    line_.clear();
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            line_ += u',';
-        line_ += SheetCell::csvField(cells[i], columns_.value(i).kind);
+            buffer_ += ',';
+        SheetCell::appendCsvField(buffer_, cells[i], columns_.value(i).kind);
     }
-    buffer_ += line_.toUtf8();
-    buffer_ += "\r\n";
-    flushFull();
+    endLine();
 }
 
 void CsvSheetWriter::writeTotals(const QVariantList& cells) {
@@ -47,15 +47,10 @@ void CsvSheetWriter::commit() {
     out_.commit();
 }
 
-void CsvSheetWriter::writeLine(const QStringList& fields) {
-    buffer_ += fields.join(u',').toUtf8();
+void CsvSheetWriter::endLine() {
     buffer_ += "\r\n";
-    flushFull();
-}
-
-void CsvSheetWriter::flushFull() {
     if (buffer_.size() >= FlushBytes) {
         out_.device().write(buffer_);
-        buffer_.clear();
+        buffer_.resize(0);
     }
 }

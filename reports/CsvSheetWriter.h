@@ -17,12 +17,10 @@ public:
     void commit() override;
 
 private:
-    void writeLine(const QStringList& fields);
-    void flushFull();
+    void endLine();
 
     SafeOutputFile out_;
     QVector<SheetColumn> columns_;
     bool begun_ = false;
-    QByteArray buffer_;
-    QString line_; // kept between rows, so its room is allocated once
+    QByteArray buffer_; // whole lines, written out once it passes a size
 };

@@ -2,6 +2,7 @@
 
 #include "SheetColumn.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -20,5 +21,8 @@ QString flagText(bool value);
 // One field of a comma-separated file: the value written as its kind asks (null: empty),
 // formula-looking text behind an apostrophe, quoted when it holds a comma, quote or line break.
 QString csvField(const QVariant& value, SheetColumn::Kind kind);
+// The same field in UTF-8 at the end of `line`, without a text of its own: a long list's
+// export writes one for every cell.
+void appendCsvField(QByteArray& line, const QVariant& value, SheetColumn::Kind kind);
 
 } // namespace SheetCell

@@ -94,13 +94,17 @@ QString Currency::toPlainString() const {
 }
 
 QString Currency::toFixed2() const {
-    // Digits written backwards into a buffer: exports call this for every amount of every row.
+    char text[Fixed2Room];
+    const char* begin = writeFixed2(text + Fixed2Room);
+    return QString::fromLatin1(begin, text + Fixed2Room - begin);
+}
+
+char* Currency::writeFixed2(char* end) const {
+    // Digits written backwards: exports call this for every amount of every row.
     const std::uint64_t magnitude =
         units_ < 0 ? std::uint64_t(-(units_ + 1)) + 1 : std::uint64_t(units_);
     std::uint64_t cents = (magnitude + 50) / 100;
     const bool negative = units_ < 0 && cents != 0;
-    char text[24];
-    char* const end = text + sizeof text;
     char* p = end;
     for (int fraction = 0; fraction < 2; ++fraction, cents /= 10)
         *--p = char('0' + cents % 10);
@@ -111,5 +115,5 @@ QString Currency::toFixed2() const {
     } while (cents != 0);
     if (negative)
         *--p = '-';
-    return QString::fromLatin1(p, end - p);
+    return p;
 }

@@ -28,6 +28,10 @@ public:
     QString toPlainString() const;
     // Fixed two decimals, half away from zero: "1.50", "-0.01".
     QString toFixed2() const;
+    // The same text written so that it ends just before `end`; returns where it begins. It takes
+    // at most Fixed2Room characters.
+    char* writeFixed2(char* end) const;
+    static constexpr int Fixed2Room = 24;
 
     // Checked: a result beyond the 64-bit range throws DbError naming both amounts instead of
     // wrapping round to a wrong one.

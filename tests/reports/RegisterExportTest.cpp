@@ -187,8 +187,14 @@ void RegisterExportTest::cellRules_data() {
     QTest::newRow("whole quantity") << QVariant(2.0) << int(K::Number) << "2.00";
     QTest::newRow("price keeps its digits") << QVariant(3.456) << int(K::Number) << "3.456";
     QTest::newRow("negative quantity") << QVariant(-0.5) << int(K::Number) << "-0.50";
+    QTest::newRow("negative zero") << QVariant(-0.0) << int(K::Number) << "0.00";
+    QTest::newRow("small price") << QVariant(0.0001) << int(K::Number) << "0.0001";
+    QTest::newRow("huge number") << QVariant(1e20) << int(K::Number) << "100000000000000000000.00";
     QTest::newRow("date") << QVariant(QDate(2026, 3, 5)) << int(K::Date) << "2026-03-05";
+    QTest::newRow("early date") << QVariant(QDate(5, 1, 2)) << int(K::Date) << "0005-01-02";
     QTest::newRow("flag") << QVariant(true) << int(K::Flag) << "是";
+    QTest::newRow("flag not set") << QVariant(false) << int(K::Flag) << "否";
+    QTest::newRow("amount that is text") << QVariant("-5") << int(K::Money) << "'-5";
 }
 
 void RegisterExportTest::cellRules() {
