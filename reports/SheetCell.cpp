@@ -65,15 +65,6 @@ void appendDate(QByteArray& out, QDate date) {
     out.append(text, sizeof text);
 }
 
-void appendUtf8(QByteArray& out, QStringView text) {
-    // Stateless, so a text's last character is never held back for a next call.
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(text.size()));
-    const char* end = encoder.appendToBuffer(out.data() + start, text);
-    out.resize(end - out.constData());
-}
-
 void appendText(QByteArray& out, const QString& text) {
     const auto special = [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; };
     const bool quoted = std::any_of(text.cbegin(), text.cend(), special);
@@ -132,6 +123,15 @@ QString numberText(double value) {
 
 QString flagText(bool value) {
     return value ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+void appendUtf8(QByteArray& out, QStringView text) {
+    // Stateless, so a text's last character is never held back for a next call.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(text.size()));
+    const char* end = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(end - out.constData());
 }
 
 QString csvField(const QVariant& value, SheetColumn::Kind kind) {

@@ -24,5 +24,7 @@ QString csvField(const QVariant& value, SheetColumn::Kind kind);
 // The same field in UTF-8 at the end of `line`, without a text of its own: a long list's
 // export writes one for every cell.
 void appendCsvField(QByteArray& line, const QVariant& value, SheetColumn::Kind kind);
+// `text` in UTF-8 at the end of `out`, without a byte array of its own.
+void appendUtf8(QByteArray& out, QStringView text);
 
 } // namespace SheetCell

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 namespace {
 
@@ -81,6 +82,10 @@ void XlsxSheetWriter::startWorksheet() {
     sheet_ = workbook_add_worksheet(book_, sheetName(name_, part_).toUtf8().constData());
     if (!sheet_)
         fail(QStringLiteral("无法加入工作表“%1”").arg(name_));
+    // The library writes the rows of a constant-memory sheet to its temporary file through
+    // stdio's default buffer of a page: a larger one takes a sixteenth of the system calls.
+    if (sheet_->optimize_tmpfile)
+        std::setvbuf(sheet_->optimize_tmpfile, nullptr, _IOFBF, 1 << 16);
     for (int c = 0; c < columns_.size(); ++c) {
         check(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), columns_[c].width, nullptr));
         check(worksheet_write_string(sheet_, 0, lxw_col_t(c),
@@ -130,15 +135,13 @@ void XlsxSheetWriter::write(const QVariantList& cells, const Formats& formats) {
             break;
         case SheetColumn::Kind::Flag:
             check(worksheet_write_string(sheet_, row_, col,
-                                         SheetCell::flagText(value.toBool()).toUtf8().constData(),
-                                         formats.text));
+                                         utf8(SheetCell::flagText(value.toBool())), formats.text));
             continue;
         case SheetColumn::Kind::Text:
             break;
         }
         // Stored as the cell's text: never a formula, whatever it begins with.
-        check(worksheet_write_string(sheet_, row_, col, value.toString().toUtf8().constData(),
-                                     formats.text));
+        check(worksheet_write_string(sheet_, row_, col, utf8(value.toString()), formats.text));
     }
     ++row_;
 }
@@ -154,6 +157,12 @@ lxw_format* XlsxSheetWriter::formatOf(const Formats& formats, SheetColumn::Kind 
     default:
         return formats.text;
     }
+}
+
+const char* XlsxSheetWriter::utf8(const QString& text) {
+    text_.resize(0);
+    SheetCell::appendUtf8(text_, text);
+    return text_.constData();
 }
 
 void XlsxSheetWriter::commit() {

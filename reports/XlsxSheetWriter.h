@@ -33,6 +33,7 @@ private:
     void startWorksheet();
     void write(const QVariantList& cells, const Formats& formats);
     lxw_format* formatOf(const Formats& formats, SheetColumn::Kind kind) const;
+    const char* utf8(const QString& text);
     Formats makeFormats(bool bold);
     void check(lxw_error error);
     [[noreturn]] void fail(const QString& reason) const;
@@ -50,4 +51,5 @@ private:
     int part_ = 0;
     QVector<SheetColumn> columns_;
     lxw_row_t row_ = 0;
+    QByteArray text_; // a cell's text as the library takes it, its room kept between cells
 };
