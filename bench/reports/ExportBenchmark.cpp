@@ -1,10 +1,13 @@
 // Times `fapiao export` of the whole invoice list (newest first, as the register opens it)
 // beside the sqlite3 shell writing the same query with -csv, and shows the peak memory of each,
 // for several list lengths: the export should stay within twice the shell's time and its memory
-// should not grow with the list.
+// should not grow with the list. A workbook is compressed as it is written, so the .xlsx is also
+// set beside the shell's output piped through gzip at zlib's default level (the workbook's) and
+// at its fastest.
 // Usage: bench_export [invoices...]   (default 10000 100000; 5 lines each; temporary folders)
 // Each export runs in a child process of its own (bench_export --child ...), so its peak memory
-// is that of a fresh program; `bench_export --fill DIR N` makes a folder to try other tools on.
+// is that of a fresh program; `bench_export --fill DIR N` makes a folder to try other tools on
+// and `bench_export --statements DIR` prints the statements the export reads it with.
 #include "Database.h"
 #include "ExportCommand.h"
 #include "InvoiceSearch.h"
@@ -83,6 +86,16 @@ QStringList exportQueries(const QSqlDatabase& db) {
     return RegisterExport::statements(db, list.listing());
 }
 
+// The shell writing both tables, its output compressed by gzip at `level`.
+Run compressedShell(const QString& file, const QStringList& queries, int level,
+                    const QString& output) {
+    const QString pipeline =
+        QStringLiteral("sqlite3 -csv \"$1\" \"$2\" \"$3\" | gzip -%1").arg(level);
+    return run(QStringLiteral("sh"),
+               {QStringLiteral("-c"), pipeline, QStringLiteral("sh"), file, queries[0], queries[1]},
+               output);
+}
+
 QString fixed(double v, int decimals = 2) {
     return QString::number(v, 'f', decimals);
 }
@@ -119,13 +132,25 @@ void measure(int invoices, const QString& self) {
              std::max(shellHeads.peakMiB, shellLines.peakMiB),
              shellHeads.cpuSeconds + shellLines.cpuSeconds}},
     };
+    Run xlsx;
     for (const Case& c : cases) {
         const Run ours = run(self, QStringList{"--child", dir.path()} + c.arguments, sink);
+        if (c.arguments.first() == u"--xlsx")
+            xlsx = ours;
         out << "  " << c.what << ": export " << fixed(ours.seconds) << " s (cpu "
             << fixed(ours.cpuSeconds) << " s), peak " << ours.peakMiB << " MiB | sqlite3 -csv "
             << fixed(c.shell.seconds) << " s (cpu " << fixed(c.shell.cpuSeconds) << " s), peak "
             << c.shell.peakMiB << " MiB | ratio " << fixed(ours.seconds / c.shell.seconds, 1)
             << "x (cpu " << fixed(ours.cpuSeconds / c.shell.cpuSeconds, 1) << "x)\n";
+        out.flush();
+    }
+    for (int level : {6, 1}) {
+        const Run gzip =
+            compressedShell(file, queries, level, dir.filePath(QStringLiteral("d.gz")));
+        out << "  sqlite3 -csv | gzip -" << level << ", both: " << fixed(gzip.seconds) << " s (cpu "
+            << fixed(gzip.cpuSeconds) << " s), peak " << gzip.peakMiB << " MiB | xlsx ratio "
+            << fixed(xlsx.seconds / gzip.seconds, 1) << "x (cpu "
+            << fixed(xlsx.cpuSeconds / gzip.cpuSeconds, 1) << "x)\n";
         out.flush();
     }
 }
@@ -139,6 +164,12 @@ int main(int argc, char** argv) {
         Database db(args.value(1), Database::Creation::ExistingOnly);
         QTextStream o(stdout), e(stderr);
         return ExportCommand::run(db.connection(), args.mid(2), o, e);
+    }
+    if (args.value(0) == u"--statements") {
+        Database db(args.value(1), Database::Creation::ExistingOnly);
+        for (const QString& statement : exportQueries(db.connection()))
+            out << statement << ";\n";
+        return 0;
     }
     if (args.value(0) == u"--fill") { // a folder to look at the export with other tools
         Database db(args.value(1));
