@@ -29,6 +29,7 @@ PartyForm::PartyForm(const PartySide& side, RowSet* list, Database* db, QProgres
         c.field = fields[i];
         c.width = side_.columnWidths.value(i, 160);
         c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        c.fill = i == 0; // the name
         columns << c;
         width += c.width;
     }
@@ -53,6 +54,7 @@ PartyForm::PartyForm(const PartySide& side, RowSet* list, Database* db, QProgres
 
 void PartyForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    grid_->widenWindowToShowAll();
     status_->clearMessage();
 }
 

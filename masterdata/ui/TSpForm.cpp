@@ -34,6 +34,7 @@ QVector<GridColumn> goodsColumns() {
         c.field = QString::fromUtf8(field);
         c.title = QString::fromUtf8(title);
         c.width = width;
+        c.fill = c.field == QStringLiteral("名称");
         columns << c;
     }
     return columns;
@@ -91,6 +92,7 @@ TSpForm::TSpForm(RowSet* spqry, RowSet* detailqry, RowSet* titleqry, Database* d
 void TSpForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+    spgrid_->widenWindowToShowAll();
 }
 
 void TSpForm::FormActivate() {

@@ -72,6 +72,16 @@ void ColumnFit::fit() {
     resizeColumns(widths);
 }
 
+int ColumnFit::neededWidth() {
+    int needed = 0;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (!view_->isColumnHidden(c))
+            needed +=
+                held_.contains(c) ? view_->columnWidth(c) : valueWidth(c, titleWidth(columns_[c]));
+    }
+    return needed;
+}
+
 void ColumnFit::spread(QVector<int>& widths, const QVector<int>& fills, int spare) {
     for (int i = 0; i < fills.size(); ++i)
         widths[fills[i]] += spare / fills.size() + (i < spare % fills.size() ? 1 : 0);

@@ -25,6 +25,8 @@ public:
     // Fits once the events queued now are handled, however often it is asked meanwhile.
     void fitSoon();
     void fit();
+    // The width every shown column asks for, before the fill columns take any spare width.
+    int neededWidth();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -131,6 +132,16 @@ void DataGrid::fitRowNumbers() {
         return;
     strip->setFixedWidth(width);
     view_->fitGeometry(); // else the wider strip covers the start of the first column
+}
+
+void DataGrid::widenWindowToShowAll() {
+    QWidget* w = window();
+    const int lack = fit_->neededWidth() - view_->viewport()->width();
+    if (lack <= 0 || !w->screen())
+        return;
+    w->resize(std::min(w->width() + lack, w->screen()->availableGeometry().width()), w->height());
+    if (QWidget* parent = w->parentWidget())
+        w->move(parent->window()->geometry().center() - w->rect().center());
 }
 
 void DataGrid::applyEditTriggers() {

@@ -35,6 +35,10 @@ public:
     QTableView* view() const { return view_; }
     const QVector<GridColumn>& columns() const { return columns_; }
 
+    // Widens the grid's window, as far as its screen allows, so that every column shows whole,
+    // and centres it over its parent again.
+    void widenWindowToShowAll();
+
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
     // Whether the keyboard may add rows (arrow-down past the end, Insert) and delete them.

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
@@ -110,7 +112,44 @@ private slots:
     void refusedCellKeepsItsEditor();
     void partyRowsByKeys();
     void anotherDesksRowKeepsTheOpenCell();
+    void windowsWidenToShowLongNames();
 };
+
+namespace {
+
+// Whether the window, no wider than its screen, shows `name` whole in the grid's column.
+bool showsWhole(QDialog& window, const char* gridName, int column, const QString& name) {
+    QTableView* view = window.findChild<DataGrid*>(gridName)->view();
+    return window.width() <= window.screen()->availableGeometry().width() &&
+           view->columnWidth(column) > view->fontMetrics().horizontalAdvance(name);
+}
+
+} // namespace
+
+// The windows widen for long names, as far as the screen allows; where all the columns then fit,
+// the name column takes the rest, up to the grid's right edge.
+void MasterDataWindowsTest::windowsWidenToShowLongNames() {
+    const QString party = "北京市海淀区中关村电子信息产业有限责任公司";
+    const QString goods = "工业机器人控制系统软件（含安装调试及一年维护服务）";
+    MainWindowParts m;
+    SqlCommand::run(m.db(), "INSERT INTO 购货单位 (单位名称, 纳税人识别号) VALUES (?, '1')",
+                    {party});
+    m.addGoods({"A1", goods, "上海", "ZK", "套", 1.0, 1.13});
+    m.ghqry.open();
+    Tghdwform buyers(&m.ghqry, m.database.get(), &m.pgb, nullptr);
+    buyers.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&buyers));
+    QVERIFY(showsWhole(buyers, "DBGridEh1", 0, party));
+    QTableView* view = buyers.findChild<DataGrid*>("DBGridEh1")->view();
+    QTRY_COMPARE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+
+    TSpForm goodsWindow(&m.spqry, m.detailqry.get(), m.titleqry.get(), m.database.get(), &m.pgb,
+                        nullptr);
+    goodsWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&goodsWindow));
+    QVERIFY(showsWhole(goodsWindow, "spgrid", 1, goods));
+}
 
 void MasterDataWindowsTest::partyRowsKeptOrDropped() {
     MainWindowParts m;
