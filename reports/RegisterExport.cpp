@@ -113,6 +113,16 @@ QString linesSql(const SqlDialect& dialect, const RowSet::Listing& listing, cons
              listing.order);
 }
 
+// A cell's value typed by its field; texts stay in the engine's UTF-8 where it hands them over so.
+QVariant cellValue(const StreamedSelect& select, int column, ColumnType type) {
+    if (type != ColumnType::Text)
+        return ValueCodec::fromStorage(select.value(column), type);
+    QVariant text = select.utf8Value(column);
+    if (text.typeId() == QMetaType::QByteArray)
+        return text;
+    return ValueCodec::fromStorage(text, type);
+}
+
 // Writes the rows of `sql` as the sheet `table`, then its totals row; returns the rows written.
 qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, const QString& sql,
                   const QVariantList& values) {
@@ -133,7 +143,7 @@ qint64 writeTable(SheetWriter& out, const QSqlDatabase& db, const Table& table, 
         for (int c = 0; c < table.fields.size(); ++c) {
             const Field& f = table.fields[c];
             try {
-                cells << ValueCodec::fromStorage(select.value(c), f.type);
+                cells << cellValue(select, c, f.type);
             } catch (const DbError& e) {
                 throw DbError(QStringLiteral("%1（%2 第 %3 行，字段 %4）")
                                   .arg(e.message(), table.sheetName)

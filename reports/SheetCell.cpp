@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace SheetCell {
 
 namespace {
+
+// What a spreadsheet program would take for the start of a formula when it reads text: "=", "+",
+// "-" or "@" (or a tab or carriage return, which some programs skip before looking).
+constexpr char FormulaStarts[] = "=+-@\t\r";
 
 // Below this the shortest fixed form of a double has the same digits from std::to_chars as from
 // QLocale; above it QLocale writes zeros where to_chars writes the binary value's digits.
@@ -65,19 +70,36 @@ void appendDate(QByteArray& out, QDate date) {
     out.append(text, sizeof text);
 }
 
-void appendText(QByteArray& out, const QString& text) {
-    const auto special = [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; };
-    const bool quoted = std::any_of(text.cbegin(), text.cend(), special);
+void encodeUtf8(QByteArray& out, QStringView text) {
+    // Stateless, so a text's last character is never held back for a next call.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(text.size()));
+    const char* end = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(end - out.constData());
+}
+
+// The text in UTF-8 from `start` to the end of `out` made a field: behind an apostrophe when it
+// looks like a formula, quoted when it holds a comma, quote or line break. The characters looked
+// for are ASCII, which no byte of another character's UTF-8 form is.
+void finishTextField(QByteArray& out, qsizetype start) {
+    const QByteArrayView text = QByteArrayView(out).sliced(start);
+    const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\n' || c == '\r';
+    });
+    const bool formula =
+        !text.isEmpty() && std::memchr(FormulaStarts, text.front(), sizeof FormulaStarts - 1);
+    if (!quoted && !formula)
+        return;
+    QByteArray plain = text.toByteArray();
+    out.truncate(start);
     if (quoted)
         out += '"';
-    if (looksLikeFormula(text))
+    if (formula)
         out += '\'';
-    if (quoted) {
-        appendUtf8(out, QString(text).replace(u'"', QStringLiteral("\"\"")));
+    out += quoted ? plain.replace('"', "\"\"") : plain;
+    if (quoted)
         out += '"';
-    } else {
-        appendUtf8(out, text);
-    }
 }
 
 // The value as its kind asks; false for a value of another type, which is written as text.
@@ -110,11 +132,6 @@ bool appendTyped(QByteArray& out, const QVariant& value, SheetColumn::Kind kind)
 
 } // namespace
 
-bool looksLikeFormula(const QString& text) {
-    static const QString starts = QStringLiteral("=+-@\t\r");
-    return !text.isEmpty() && starts.contains(text.front());
-}
-
 QString numberText(double value) {
     QByteArray text;
     appendNumber(text, value);
@@ -123,15 +140,6 @@ QString numberText(double value) {
 
 QString flagText(bool value) {
     return value ? QStringLiteral("是") : QStringLiteral("否");
-}
-
-void appendUtf8(QByteArray& out, QStringView text) {
-    // Stateless, so a text's last character is never held back for a next call.
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(text.size()));
-    const char* end = encoder.appendToBuffer(out.data() + start, text);
-    out.resize(end - out.constData());
 }
 
 QString csvField(const QVariant& value, SheetColumn::Kind kind) {
@@ -143,7 +151,21 @@ QString csvField(const QVariant& value, SheetColumn::Kind kind) {
 void appendCsvField(QByteArray& line, const QVariant& value, SheetColumn::Kind kind) {
     if (value.isNull() || appendTyped(line, value, kind))
         return;
-    appendText(line, value.toString());
+    const qsizetype start = line.size();
+    appendUtf8(line, value);
+    finishTextField(line, start);
+}
+
+void appendUtf8(QByteArray& out, const QVariant& text) {
+    if (text.typeId() != QMetaType::QByteArray) {
+        encodeUtf8(out, text.toString());
+        return;
+    }
+    const auto& bytes = *static_cast<const QByteArray*>(text.constData());
+    if (QByteArrayView(bytes).isValidUtf8())
+        out += bytes;
+    else
+        encodeUtf8(out, QString::fromUtf8(bytes));
 }
 
 } // namespace SheetCell

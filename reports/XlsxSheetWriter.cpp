@@ -141,7 +141,7 @@ void XlsxSheetWriter::write(const QVariantList& cells, const Formats& formats) {
             break;
         }
         // Stored as the cell's text: never a formula, whatever it begins with.
-        check(worksheet_write_string(sheet_, row_, col, utf8(value.toString()), formats.text));
+        check(worksheet_write_string(sheet_, row_, col, utf8(value), formats.text));
     }
     ++row_;
 }
@@ -159,7 +159,7 @@ lxw_format* XlsxSheetWriter::formatOf(const Formats& formats, SheetColumn::Kind 
     }
 }
 
-const char* XlsxSheetWriter::utf8(const QString& text) {
+const char* XlsxSheetWriter::utf8(const QVariant& text) {
     text_.resize(0);
     SheetCell::appendUtf8(text_, text);
     return text_.constData();

@@ -33,7 +33,7 @@ private:
     void startWorksheet();
     void write(const QVariantList& cells, const Formats& formats);
     lxw_format* formatOf(const Formats& formats, SheetColumn::Kind kind) const;
-    const char* utf8(const QString& text);
+    const char* utf8(const QVariant& text);
     Formats makeFormats(bool bold);
     void check(lxw_error error);
     [[noreturn]] void fail(const QString& reason) const;

@@ -104,6 +104,13 @@ QVariant StreamedSelect::value(int column) const {
     }
 }
 
+QVariant StreamedSelect::utf8Value(int column) const {
+    if (!statement_ || sqlite3_column_type(statement_, column) != SQLITE_TEXT)
+        return value(column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArray(text, sqlite3_column_bytes(statement_, column));
+}
+
 bool StreamedSelect::next() {
     if (statement_) {
         const int step = sqlite3_step(statement_);

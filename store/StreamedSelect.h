@@ -22,6 +22,9 @@ public:
 
     bool next();
     QVariant value(int column) const;
+    // A text as value() has it, but where the engine hands texts over in UTF-8 (SQLite) those
+    // bytes as they are, for a writer that wants them so: no text of its own for every cell.
+    QVariant utf8Value(int column) const;
 
 private:
     bool fetchBatch();

@@ -179,6 +179,12 @@ void RegisterExportTest::cellRules_data() {
     QTest::newRow("comma quoted") << QVariant("a,b") << int(K::Text) << "\"a,b\"";
     QTest::newRow("quote doubled") << QVariant("a\"b") << int(K::Text) << "\"a\"\"b\"";
     QTest::newRow("formula with comma") << QVariant("=A1,B1") << int(K::Text) << "\"'=A1,B1\"";
+    // Texts as the database hands them over: UTF-8 bytes.
+    QTest::newRow("bytes") << QVariant(QByteArray("甲公司")) << int(K::Text) << "甲公司";
+    QTest::newRow("bytes, formula quoted")
+        << QVariant(QByteArray("=\"甲\",1")) << int(K::Text) << "\"'=\"\"甲\"\",1\"";
+    QTest::newRow("bytes not UTF-8")
+        << QVariant(QByteArray("a\xff")) << int(K::Text) << QStringLiteral("a\uFFFD");
     QTest::newRow("null") << QVariant() << int(K::Money) << "";
     QTest::newRow("negative amount stays a number")
         << QVariant::fromValue(*Currency::parse("-58.5")) << int(K::Money) << "-58.50";
