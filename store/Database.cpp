@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ColumnCatalog.h"
 #include "DatabaseFile.h"
 #include "DbError.h"
 #include "Migrations.h"
@@ -385,8 +386,10 @@ QStringList Database::tableNames() const {
     return names;
 }
 
+// Kept with the connection: the structure check at start and the lists opened right after it
+// ask for the same tables, each a round trip on a server.
 TableInfo Database::table(const QString& name) const {
-    return SqlDialect::forDatabase(connection()).readTable(connection(), name);
+    return ColumnCatalog::table(connection(), name);
 }
 
 QStringList Database::check() const {
