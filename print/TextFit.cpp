@@ -2,6 +2,8 @@
 
 #include "TextLayout.h"
 
+#include <optional>
+
 namespace {
 
 // Room for rounding between the measuring resolution and the printer's.
@@ -28,10 +30,19 @@ TextFit TextFitter::fit(const QString& text, const QFont& font, QSizeF boxMm, bo
         return {size, false, true};
     if (!shrink)
         return {size, false, false};
+    // Wrapped over the box's lines when that reads clearly larger than one shrunk line: a long
+    // name in a row two lines high is not printed at the smallest size, while a number, which
+    // gains little from wrapping, stays on one line.
     const double floor = std::min(size, MinimumSizePt);
-    for (int wrap : {ownWrap, int(Qt::TextWrapAnywhere)})
-        for (double s = size; s >= floor - 1e-9; s -= SizeStepPt)
-            if (fitsAt(text, font, s, boxMm, wrap))
-                return {s, wrap == Qt::TextWrapAnywhere, true};
-    return {floor, true, false};
+    std::optional<TextFit> best;
+    for (int wrap : {ownWrap, int(Qt::TextWrapAnywhere)}) {
+        const double larger = best ? best->fontSizePt * WrapGain : floor;
+        for (double s = size; s >= larger - 1e-9; s -= SizeStepPt) {
+            if (fitsAt(text, font, s, boxMm, wrap)) {
+                best = TextFit{s, wrap == Qt::TextWrapAnywhere, true};
+                break;
+            }
+        }
+    }
+    return best.value_or(TextFit{floor, true, false});
 }

@@ -21,11 +21,12 @@ class TextFitter {
 public:
     static constexpr double MinimumSizePt = 5.0;
     static constexpr double SizeStepPt = 0.25;
+    // How much larger a text must come out wrapped to be wrapped rather than shrunk on its line.
+    static constexpr double WrapGain = 1.25;
 
     // Without `shrink` the text keeps its size and is only measured. With it: the largest size
-    // down to MinimumSizePt at which it fits as the object wraps it (`wordWrap` or one line),
-    // else the largest at which it fits wrapped anywhere, else wrapped at the minimum size
-    // (not fitting).
+    // down to MinimumSizePt at which it fits as the object wraps it (`wordWrap` or one line) or,
+    // WrapGain times larger, wrapped anywhere; else wrapped at the minimum size (not fitting).
     static TextFit fit(const QString& text, const QFont& font, QSizeF boxMm, bool wordWrap,
                        bool shrink);
     // wrapFlags: 0, Qt::TextWordWrap or Qt::TextWrapAnywhere.

@@ -379,39 +379,43 @@ void RenderTest::jpegAndExcelExports() {
 
 void RenderTest::textFit_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<QSizeF>("boxMm");
     QTest::addColumn<bool>("shrink");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<bool>("smaller");
     QTest::addColumn<bool>("wrapped");
-    QTest::newRow("short value keeps its size") << "1.00" << 20.0 << true << true << false << false;
+    QTest::newRow("short value keeps its size")
+        << "1.00" << QSizeF(20, 5) << true << true << false << false;
     QTest::newRow("long quantity shrinks on one line")
-        << "123456789.123456" << 17.0 << true << true << true << false;
+        << "123456789.123456" << QSizeF(17, 5) << true << true << true << false;
     QTest::newRow("without shrinking it does not fit")
-        << "123456789.123456" << 17.0 << false << false << false << false;
+        << "123456789.123456" << QSizeF(17, 5) << false << false << false << false;
     QTest::newRow("long name shrinks")
-        << "北京市海淀区中关村南大街示例科技发展有限责任公司第一分公司" << 82.0 << true << true
-        << true << false;
+        << "北京市海淀区中关村南大街示例科技发展有限责任公司第一分公司" << QSizeF(82, 5) << true
+        << true << true << false;
+    QTest::newRow("long name in a row two lines high wraps rather than shrink to the smallest")
+        << "深圳市南山区粤海街道高新技术产业园智能制造设备有限公司" << QSizeF(50, 7) << true << true
+        << false << true;
     QTest::newRow("far too long: wrapped at the minimum and still marked")
-        << QString(200, u'8') << 20.0 << true << false << true << true;
+        << QString(200, u'8') << QSizeF(20, 5) << true << false << true << true;
 }
 
 void RenderTest::textFit() {
     QFETCH(QString, text);
-    QFETCH(double, widthMm);
+    QFETCH(QSizeF, boxMm);
     QFETCH(bool, shrink);
     QFETCH(bool, fits);
     QFETCH(bool, smaller);
     QFETCH(bool, wrapped);
     QFont font("宋体");
     font.setPointSizeF(9.75);
-    const TextFit fit = TextFitter::fit(text, font, QSizeF(widthMm, 5), false, shrink);
+    const TextFit fit = TextFitter::fit(text, font, boxMm, false, shrink);
     QCOMPARE(fit.fits, fits);
     QCOMPARE(fit.fontSizePt < 9.75, smaller);
     QVERIFY(fit.fontSizePt >= TextFitter::MinimumSizePt);
     QCOMPARE(fit.wrapAnywhere, wrapped);
     if (fits)
-        QVERIFY(TextFitter::fitsAt(text, font, fit.fontSizePt, QSizeF(widthMm, 5),
+        QVERIFY(TextFitter::fitsAt(text, font, fit.fontSizePt, boxMm,
                                    wrapped ? int(Qt::TextWrapAnywhere) : 0));
 }
 
