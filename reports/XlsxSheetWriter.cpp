@@ -173,8 +173,13 @@ void XlsxSheetWriter::commit() {
     QFile built(workbookPath(work_));
     if (!built.open(QIODevice::ReadOnly))
         fail(built.errorString());
-    while (!built.atEnd())
-        out.device().write(built.read(1 << 20));
+    while (!built.atEnd()) {
+        // A failed read returns nothing without reaching the end: it would never end.
+        const QByteArray block = built.read(1 << 20);
+        if (block.isEmpty())
+            fail(built.errorString());
+        out.device().write(block);
+    }
     out.commit();
 }
 
