@@ -19,12 +19,18 @@ constexpr int ListedFaults = 20;
 QStringList headerTotalsFaults(const QSqlDatabase& db) {
     const QVector<HeaderTotals::Mismatch> found = HeaderTotals(db).mismatches();
     QStringList faults;
-    for (const HeaderTotals::Mismatch& m : found.mid(0, ListedFaults))
-        faults << QStringLiteral("发票 %1（cid %2）的合计金额与明细不符：记录的是 %3，明细合计 %4")
-                      .arg(m.number)
-                      .arg(m.cid)
-                      .arg(m.storedFigures.isEmpty() ? QStringLiteral("空") : m.storedFigures,
-                           m.lines.figures);
+    for (const HeaderTotals::Mismatch& m : found.mid(0, ListedFaults)) {
+        const QString invoice = QStringLiteral("发票 %1（cid %2）").arg(m.number).arg(m.cid);
+        // Equal figures: only the words are wrong, and two equal figures would say nothing.
+        if (m.storedFigures == m.lines.figures)
+            faults << invoice + QStringLiteral("的大写金额与明细不符：记录的是“%1”，应为“%2”")
+                                    .arg(m.storedCapitals, m.lines.capitals);
+        else
+            faults << invoice + QStringLiteral("的合计金额与明细不符：记录的是 %1，明细合计 %2")
+                                    .arg(m.storedFigures.isEmpty() ? QStringLiteral("空")
+                                                                   : m.storedFigures,
+                                         m.lines.figures);
+    }
     if (found.size() > ListedFaults)
         faults << QStringLiteral("另有 %1 张发票的合计金额与明细不符")
                       .arg(found.size() - ListedFaults);

@@ -80,7 +80,8 @@ QVector<HeaderTotals::Mismatch> HeaderTotals::mismatches() const {
         const QVariant figures = q.value(3);
         if (!sound(q.value(2), figures, lines))
             found << Mismatch{q.value(0).toLongLong(), q.value(1).toString(),
-                              figures.isNull() ? QString() : money(figures).toFixed2(), lines};
+                              figures.isNull() ? QString() : money(figures).toFixed2(),
+                              q.value(2).toString(), lines};
     }
     return found;
 }

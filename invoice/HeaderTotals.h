@@ -17,9 +17,10 @@ public:
     // A header whose stored totals are not those of its lines.
     struct Mismatch {
         qint64 cid = 0;
-        QString number;        // 发票号码
-        QString storedFigures; // 小写金额 as stored, empty when null
-        InvoiceTotals lines;   // what the lines add up to
+        QString number;         // 发票号码
+        QString storedFigures;  // 小写金额 as stored, empty when null
+        QString storedCapitals; // 大写金额 as stored
+        InvoiceTotals lines;    // what the lines add up to
     };
 
     // Sets the totals of header `cid` from its stored lines; call it inside the write
