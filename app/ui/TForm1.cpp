@@ -280,13 +280,19 @@ QWidget* TForm1::buildEditorTab() {
 
 namespace {
 
-// A party's name, its drop-down and the button to its window, in the width of the lines under
-// it: the name takes what the others leave, as a long name is the text most often cut.
-QHBoxLayout* nameRow(QWidget* name, QWidget* dropDown, QPushButton* window) {
+// A party's name with its drop-down button at its right end, and the button to its window, in
+// the width of the lines under it: the name takes what the buttons leave, as a long name is the
+// text most often cut.
+QHBoxLayout* nameRow(QWidget* name, DbLookupComboBox* dropDown, QPushButton* window) {
     window->setFixedWidth(window->fontMetrics().horizontalAdvance(window->text()) + 24);
+    dropDown->setButtonOnly();
+    dropDown->setToolTip(QStringLiteral("选择") + window->text());
+    auto* field = new QHBoxLayout;
+    field->setSpacing(0);
+    field->addWidget(name, 1);
+    field->addWidget(dropDown);
     auto* row = new QHBoxLayout;
-    row->addWidget(name, 1);
-    row->addWidget(dropDown);
+    row->addLayout(field, 1);
     row->addWidget(window);
     return row;
 }
@@ -348,7 +354,7 @@ QWidget* TForm1::buildHeaderPanel() {
                                                       {"开户行及帐号：", "ghyxzh"}};
     for (int i = 1; i < buyer.size(); ++i) {
         grid->addWidget(label(buyer[i].first, panel), i + 1, 0);
-        grid->addWidget(edit(buyer[i].second, true), i + 1, 1, 1, 3);
+        grid->addWidget(edit(buyer[i].second, true), i + 1, 1, 1, 4);
     }
     grid->addWidget(label(buyer[0].first, panel), 1, 0);
     DBLookupComboBox1_ = named(new DbLookupComboBox(panel), QStringLiteral("DBLookupComboBox1"));
@@ -356,8 +362,9 @@ QWidget* TForm1::buildHeaderPanel() {
     grid->addLayout(nameRow(edit(buyer[0].second, true), DBLookupComboBox1_,
                             named(new QPushButton(QStringLiteral("购货单位"), panel),
                                   QStringLiteral("SpeedButton1"))),
-                    1, 1, 1, 3);
-    grid->addWidget(buildCipherPanel(), 1, 4, 4, 3);
+                    1, 1, 1, 4);
+    // Under the date rather than its caption, leaving the buyer's rows room for a long name.
+    grid->addWidget(buildCipherPanel(), 1, 5, 4, 2);
 
     hsdj_ = named(new DbCheckBox(QStringLiteral("含税单价"), panel), QStringLiteral("hsdj"));
     hsdj_->setStyleSheet(QStringLiteral("color: purple"));
@@ -385,7 +392,7 @@ QWidget* TForm1::buildCipherPanel() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(1);
     auto* mmxzBox = named(new QGroupBox(QStringLiteral("密码"), box), QStringLiteral("mmxz"));
-    auto* mmxzRow = new QHBoxLayout(mmxzBox);
+    auto* mmxzRow = new QVBoxLayout(mmxzBox); // one above the other, narrow beside the lines
     mmxz_ = new QButtonGroup(mmxzBox);
     const QStringList items = {QStringLiteral("84位"), QStringLiteral("108位")};
     for (int i = 0; i < items.size(); ++i) {
@@ -403,6 +410,8 @@ QWidget* TForm1::buildCipherPanel() {
         QFont mono(QStringLiteral("Courier New"));
         mono.setPixelSize(13);
         e->setFont(mono);
+        // A line of the 84-character cipher area shows whole on the smallest screen.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(21, u'8')) + 10);
         edits_.insert(e->objectName(), e);
         grid->addWidget(e, i - 1, 2);
     }
@@ -480,7 +489,7 @@ QWidget* TForm1::buildSellerPanel() {
         grid->addWidget(label(extra[i].first, panel), 6, i * 2);
         grid->addWidget(edit(extra[i].second), 6, i * 2 + 1);
     }
-    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(1, 4); // most to the name, the text most often cut
     grid->setColumnStretch(5, 2);
     return panel;
 }
@@ -607,6 +616,7 @@ QVector<GridColumn> editorLineColumns() {
     c[0].ellipsis = true;
     c[0].recentValues = true;
     c[0].fill = true;
+    c[0].shortTitle = QStringLiteral("货物或应税劳务名称"); // so 含税单价 fits on a small screen
     c[4].visible = false;
     return c;
 }

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+constexpr int CellPadding = 12;
+}
+
 ColumnFit::ColumnFit(GridView* view) : QObject(view), view_(view) {
     view_->viewport()->installEventFilter(this);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -49,15 +53,17 @@ void ColumnFit::fit() {
     fitPending_ = false;
     QVector<int> widths(columns_.size(), 0);
     QVector<int> least(columns_.size(), 0);
+    QVector<int> floor(columns_.size(), 0);
     QVector<int> fills;
     int used = 0;
     for (int c = 0; c < columns_.size(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
         if (held_.contains(c)) {
-            widths[c] = least[c] = view_->columnWidth(c);
+            widths[c] = least[c] = floor[c] = view_->columnWidth(c);
         } else {
             least[c] = titleWidth(columns_[c]);
+            floor[c] = shortTitleWidth(columns_[c], least[c]);
             widths[c] = valueWidth(c, least[c]);
             if (columns_[c].fill)
                 fills << c;
@@ -68,7 +74,7 @@ void ColumnFit::fit() {
     if (spare > 0)
         spread(widths, fills, spare);
     else if (spare < 0)
-        squeeze(widths, least, fills, -spare);
+        squeeze(widths, least, floor, fills, -spare);
     resizeColumns(widths);
 }
 
@@ -87,39 +93,68 @@ void ColumnFit::spread(QVector<int>& widths, const QVector<int>& fills, int spar
         widths[fills[i]] += spare / fills.size() + (i < spare % fills.size() ? 1 : 0);
 }
 
-// Values of the fill columns are cut, down to their titles, when that spares the grid a scroll
-// bar: each gives up in proportion to what it has beyond its title.
-void ColumnFit::squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& fills,
-                        int lack) {
-    int room = 0;
-    for (int f : fills)
-        room += widths[f] - least[f];
-    if (fills.isEmpty() || room < lack)
+// Values of the fill columns are cut, down to their titles, and then their titles, down to their
+// short titles, when that spares the grid a scroll bar.
+void ColumnFit::squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& floor,
+                        const QVector<int>& fills, int lack) {
+    if (fills.isEmpty() || room(widths, floor, fills) < lack)
         return;
+    yield(widths, floor, fills, yield(widths, least, fills, lack));
+}
+
+// Takes up to `lack` from the fill columns, none below its `bound`, each in proportion to what
+// it has above it. Returns what is still lacking.
+int ColumnFit::yield(QVector<int>& widths, const QVector<int>& bound, const QVector<int>& fills,
+                     int lack) {
+    const int above = room(widths, bound, fills);
+    if (above <= lack) {
+        for (int f : fills)
+            widths[f] = std::min(widths[f], bound[f]);
+        return lack - above;
+    }
     int cut = 0;
     for (int f : fills) {
-        const int share = int(qint64(lack) * (widths[f] - least[f]) / room);
+        const int share = int(qint64(lack) * std::max(0, widths[f] - bound[f]) / above);
         widths[f] -= share;
         cut += share;
     }
     for (int i = 0; cut < lack; i = (i + 1) % fills.size()) {
-        if (widths[fills[i]] > least[fills[i]]) {
+        if (widths[fills[i]] > bound[fills[i]]) {
             --widths[fills[i]];
             ++cut;
         }
     }
+    return 0;
+}
+
+int ColumnFit::room(const QVector<int>& widths, const QVector<int>& bound,
+                    const QVector<int>& fills) {
+    int room = 0;
+    for (int f : fills)
+        room += std::max(0, widths[f] - bound[f]);
+    return room;
 }
 
 // Wide enough for its title (with room for the sort marker) and for its widest expected value,
 // in the fonts the grid shows them in; never narrower than asked.
 int ColumnFit::titleWidth(const GridColumn& column) const {
-    constexpr int CellPadding = 12;
+    const int title = headerTextWidth(column.shownTitle());
+    const int value = view_->fontMetrics().horizontalAdvance(column.widestValue) + CellPadding;
+    return std::max({column.width, title, column.widestValue.isEmpty() ? 0 : value});
+}
+
+// The width of a fill column with its short title and an ellipsis; `least` when it has none.
+int ColumnFit::shortTitleWidth(const GridColumn& column, int least) const {
+    if (!column.fill || column.shortTitle.isEmpty())
+        return least;
+    return std::min(least, headerTextWidth(column.shortTitle + QChar(0x2026)));
+}
+
+int ColumnFit::headerTextWidth(const QString& text) const {
     const QHeaderView* header = view_->horizontalHeader();
     const int marker =
         header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + CellPadding;
-    const int title = header->fontMetrics().horizontalAdvance(column.shownTitle()) + marker;
-    const int value = view_->fontMetrics().horizontalAdvance(column.widestValue) + CellPadding;
-    return std::max({column.width, title, column.widestValue.isEmpty() ? 0 : value});
+    return header->fontMetrics().horizontalAdvance(text) + marker;
 }
 
 int ColumnFit::valueWidth(int column, int least) {

@@ -13,8 +13,8 @@ class GridView;
 // widest value the clerk has seen in it on screen (up to half the grid; it does not narrow
 // again as rows are read anew, so nothing jumps under the clerk). The fill columns take
 // the width the others leave over, so the last column ends at the grid's right edge, and give
-// up their values' width when that keeps every column on screen. A column the clerk resized by
-// hand keeps that width.
+// up their values' width, then their titles down to their short titles, when that keeps every
+// column on screen. A column the clerk resized by hand keeps that width.
 class ColumnFit : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +33,16 @@ protected:
 
 private:
     int titleWidth(const GridColumn& column) const;
+    int shortTitleWidth(const GridColumn& column, int least) const;
+    int headerTextWidth(const QString& text) const;
     int valueWidth(int column, int least);
     static void spread(QVector<int>& widths, const QVector<int>& fills, int spare);
-    static void squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& fills,
-                        int lack);
+    static void squeeze(QVector<int>& widths, const QVector<int>& least, const QVector<int>& floor,
+                        const QVector<int>& fills, int lack);
+    static int yield(QVector<int>& widths, const QVector<int>& bound, const QVector<int>& fills,
+                     int lack);
+    static int room(const QVector<int>& widths, const QVector<int>& bound,
+                    const QVector<int>& fills);
     void resizeColumns(const QVector<int>& widths);
     void onSectionResized(int column, int newSize);
 

@@ -4,7 +4,12 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
+#include <algorithm>
 
 DbLookupComboBox::DbLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -110,5 +115,42 @@ QVariant DbLookupComboBox::keyValue() const {
 }
 
 void DbLookupComboBox::setDropDownWidth(int pixels) {
-    view()->setMinimumWidth(pixels);
+    dropDownWidth_ = pixels;
+}
+
+void DbLookupComboBox::setButtonOnly() {
+    buttonOnly_ = true;
+    setFixedWidth(22);
+}
+
+// Wide enough for the longest name, so names that differ only at their end can be told apart.
+int DbLookupComboBox::listWidth() const {
+    const int scrollBar =
+        count() > maxVisibleItems() ? view()->verticalScrollBar()->sizeHint().width() : 0;
+    const int names = view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + scrollBar;
+    return std::max(dropDownWidth_, names);
+}
+
+void DbLookupComboBox::showPopup() {
+    const QRect desk = screen()->availableGeometry();
+    view()->setMinimumWidth(std::min(listWidth(), desk.width()));
+    QComboBox::showPopup();
+    if (!buttonOnly_)
+        return;
+    QWidget* popup = view()->window();
+    const int right = mapToGlobal(QPoint(width(), 0)).x();
+    popup->move(std::max(desk.left(), right - popup->width()), popup->y());
+}
+
+void DbLookupComboBox::paintEvent(QPaintEvent* event) {
+    if (!buttonOnly_) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear(); // the edit beside shows the name
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
 }

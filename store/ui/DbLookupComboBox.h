@@ -19,7 +19,12 @@ public:
     // Shows `key` (nothing when no row has it) without moving the list's current row.
     void showKey(const QVariant& key);
     QVariant keyValue() const;
+    // The open list is at least this wide, and wider when a name needs it, up to the screen.
     void setDropDownWidth(int pixels);
+    // Shows only the drop-down button, as at the right end of an edit that shows the name; the
+    // list opens right-aligned to the button, leftwards over the edit.
+    void setButtonOnly();
+    void showPopup() override;
 
 signals:
     void picked(const QVariant& key);
@@ -27,13 +32,17 @@ signals:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void pick(int index);
     void fillItems();
     int firstRowWithKey(const QVariant& key) const;
+    int listWidth() const;
 
     QPointer<RowSet> list_;
     QString keyColumn_;
     QVariant key_;
+    int dropDownWidth_ = 0;
+    bool buttonOnly_ = false;
 };

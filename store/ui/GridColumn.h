@@ -17,6 +17,9 @@ struct GridColumn {
     bool ellipsis = false;     // a "…" button in the cell
     bool recentValues = false; // typing in the cell offers the values typed there lately
     bool fill = false;         // takes the width the other columns leave over
+    // The head of a fill column's title it keeps in view, the rest elided, where the grid is too
+    // narrow for the whole title beside the other columns; empty: the whole title stays.
+    QString shortTitle;
     Footer footer = Footer::None;
     QString footerText;
     QString widestValue; // a value the column must show uncut, e.g. "108位"

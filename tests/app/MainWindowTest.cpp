@@ -18,8 +18,10 @@
 #include "SaveConflict.h"
 #include "TForm1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QFile>
 #include <QHeaderView>
@@ -34,16 +36,18 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <pwd.h>
-#include <tuple>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -202,7 +206,7 @@ private slots:
     void registerColumnsFitTheirTexts();
     void gridsFillTheirWidthAndShowNamesWhole_data();
     void gridsFillTheirWidthAndShowNamesWhole();
-    void partyNamesTakeTheirRowsWidth();
+    void partyNamesShowWholeBesideTheirDropDowns();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
     void datesStoredByOtherProgramsShow();
@@ -745,12 +749,13 @@ void TestMainWindow::gridsFillTheirWidthAndShowNamesWhole() {
     QTRY_VERIFY(fillsItsWidth(lines));
     QCOMPARE(showsWhole(lines, "货物应税名称", goods), roomy);
 
-    QTest::mouseClick(w.findChild<QCheckBox*>("hsdj"), Qt::LeftButton); // 含税单价 shows
+    // 含税单价 shows; where all columns do not fit whole, the name column yields part of its
+    // title rather than push 税额 off screen.
+    QTest::mouseClick(w.findChild<QCheckBox*>("hsdj"), Qt::LeftButton);
     QVERIFY(lines->isColumnVisible("其它4"));
-    QCOMPARE(fillsItsWidth(lines), roomy);
+    QTRY_VERIFY(fillsItsWidth(lines));
 
-    // A column the clerk narrows keeps its width; the name column takes the room,
-    // here enough for 含税单价 on a 1024-pixel screen too.
+    // A column the clerk narrows keeps its width; the name column takes the room.
     QHeaderView* titles = lines->view()->horizontalHeader();
     const int spec = 1;
     const int before = titles->sectionSize(spec);
@@ -767,32 +772,75 @@ void TestMainWindow::gridsFillTheirWidthAndShowNamesWhole() {
     QCOMPARE(showsWhole(w.DBGridEh3(), "货物应税名称", goods), roomy);
 }
 
-// The buyer's and the seller's name take what the drop-down and the button leave of a row as
-// wide as the lines under it.
-void TestMainWindow::partyNamesTakeTheirRowsWidth() {
-    const QString name = QStringLiteral("深圳市南山区粤海街道高新技术产业园智能制造设备有限公司");
+namespace {
+
+// Whether a name edit shows `name` whole on its one line.
+bool showsWhole(QWidget* edit, const QString& name) {
+    if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        return rich->toPlainText() == name &&
+               rich->document()->idealWidth() <= rich->viewport()->width();
+    auto* line = qobject_cast<QLineEdit*>(edit);
+    const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return line->text() == name &&
+           line->width() - 2 * frame - 4 >= line->fontMetrics().horizontalAdvance(name);
+}
+
+} // namespace
+
+// On a 1024-pixel screen a party's name shows whole: its drop-down is a button at the name's
+// right end, the name takes what that button and the window's button leave of a row as wide as
+// the lines under it, and the list opens right-aligned to the button with every name whole. A
+// click on an entry and Enter on one both fill the party in.
+void TestMainWindow::partyNamesShowWholeBesideTheirDropDowns() {
+    const QString name =
+        QStringLiteral("北京市海淀区中关村高新技术产业开发区科技创新服务有限责任公司");
+    const QString other =
+        QStringLiteral("上海浦东新区陆家嘴金融贸易区国际航运物流服务集团有限公司第二分公司");
     QTemporaryDir dir;
     fill(dir.path(), 1, 0);
     {
         Database db(dir.path());
         QSqlQuery q(db.connection());
-        QVERIFY(q.exec(
-            QStringLiteral("update title set 购货单位名称='%1', 销货单位名称='%1'").arg(name)));
+        for (const QString table : {"购货单位", "销货单位"})
+            QVERIFY(q.exec(QStringLiteral("insert into %1 (单位名称) values ('%2'), ('%3')")
+                               .arg(table, other, name)));
     }
     TForm1 w(dir.path());
-    w.resize(1440, 900);
+    w.resize(1024, 768);
     w.show();
     w.FormActivate();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const auto rightEdge = [&](const char* control) {
-        QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(control));
-        return c->mapTo(&w, QPoint(c->width(), 0)).x();
-    };
-    for (const auto& [shown, button, below] : {std::tuple("ghmc", "SpeedButton1", "ghsbh"),
-                                               std::tuple("xhmc", "SpeedButton2", "xhsbh")}) {
+    const auto rightEdge = [&](QWidget* c) { return c->mapTo(&w, QPoint(c->width(), 0)).x(); };
+    for (const auto& [shown, list, button, below, column] :
+         {std::tuple("ghmc", "DBLookupComboBox1", "SpeedButton1", "ghsbh", "购货单位名称"),
+          std::tuple("xhmc", "DBLookupComboBox2", "SpeedButton2", "xhsbh", "销货单位名称")}) {
         auto* edit = w.findChild<QWidget*>(QString::fromLatin1(shown));
-        QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(name), shown);
-        QCOMPARE(rightEdge(button), rightEdge(below));
+        auto* dropDown = w.findChild<QComboBox*>(QString::fromLatin1(list));
+        QAbstractItemView* entries = dropDown->view();
+        QTest::mouseClick(dropDown, Qt::LeftButton);
+        QTRY_VERIFY(entries->isVisible());
+        QCOMPARE(entries->window()->geometry().right(),
+                 dropDown->mapToGlobal(QPoint(dropDown->width() - 1, 0)).x());
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex entry = entries->model()->index(row, 0);
+            QVERIFY(entries->visualRect(entry).width() >
+                    entries->fontMetrics().horizontalAdvance(entry.data().toString()));
+        }
+        const QPoint first = entries->visualRect(entries->model()->index(0, 0)).center();
+        QTest::mouseMove(entries->viewport(), first);
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, first);
+        QTRY_COMPARE(w.titleqry()->value(QString::fromUtf8(column)).toString(), name);
+        QVERIFY2(showsWhole(edit, name), shown);
+        QCOMPARE(dropDown->geometry().left(), edit->geometry().right() + 1);
+        QCOMPARE(rightEdge(w.findChild<QWidget*>(QString::fromLatin1(button))),
+                 rightEdge(w.findChild<QWidget*>(QString::fromLatin1(below))));
+
+        dropDown->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dropDown, Qt::Key_F4);
+        QTRY_VERIFY(entries->isVisible());
+        QTest::keyClick(entries, Qt::Key_Down);
+        QTest::keyClick(entries, Qt::Key_Return);
+        QTRY_COMPARE(w.titleqry()->value(QString::fromUtf8(column)).toString(), other);
     }
 }
 
