@@ -14,11 +14,14 @@ constexpr double HeightSlack = 1.1;
 bool TextFitter::fitsAt(const QString& text, QFont font, double sizePt, QSizeF boxMm,
                         int wrapFlags) {
     font.setPointSizeF(sizePt);
-    const QSizeF needed = TextLayout(text, font, boxMm, Qt::AlignLeft, wrapFlags).sizeMm();
+    const TextLayout layout(text, font, boxMm, Qt::AlignLeft, wrapFlags);
+    const QSizeF needed = layout.sizeMm();
     if (needed.width() > boxMm.width() + TextLayout::WidthSlackMm)
         return false;
     if (!wrapFlags && !text.contains(u'\n'))
         return true;
+    if (layout.lineCount() > 1)
+        return needed.height() <= boxMm.height() - 2 * TextLayout::LineMarginMm;
     return needed.height() <= boxMm.height() * HeightSlack;
 }
 

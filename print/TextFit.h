@@ -16,7 +16,8 @@ struct TextFit {
 
 // Fitting a text into a box by measuring the TextLayout that every device then draws, so the
 // answer does not depend on the screen. A single line must fit in width only (its box may be lower
-// than the font's line height and still print well); wrapped lines must fit in both.
+// than the font's line height and still print well); lines over one another must fit in both,
+// keeping TextLayout::LineMarginMm clear of the box's top and bottom.
 class TextFitter {
 public:
     static constexpr double MinimumSizePt = 5.0;

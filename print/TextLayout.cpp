@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +79,19 @@ double TextLayout::lineLeft(double lineWidthPx) const {
     return 0;
 }
 
+double TextLayout::linesTopPx() const {
+    const double margin = lineCount() > 1 ? pixels(LineMarginMm) : 0;
+    if (alignment_ & Qt::AlignBottom)
+        return boxPx_.height() - margin - heightPx_;
+    if (alignment_ & Qt::AlignVCenter)
+        return (boxPx_.height() - heightPx_) / 2;
+    return margin;
+}
+
+int TextLayout::lineCount() const {
+    return layout_->lineCount();
+}
+
 QStringList TextLayout::lines() const {
     QStringList out;
     const QString text = layout_->text();
@@ -94,12 +108,16 @@ QSizeF TextLayout::sizeMm() const {
     return QSizeF(widestPx_ / TextLayout::Dpi * MmPerInch, heightPx_ / TextLayout::Dpi * MmPerInch);
 }
 
+QRectF TextLayout::linesRectMm() const {
+    const double toMm = MmPerInch / TextLayout::Dpi;
+    double left = boxPx_.width();
+    for (int i = 0; i < layout_->lineCount(); ++i)
+        left = std::min(left, layout_->lineAt(i).x());
+    return QRectF(QPointF(left * toMm, linesTopPx() * toMm), sizeMm());
+}
+
 void TextLayout::draw(QPainter& painter, QPointF topLeft, QPointF pxPerMm) const {
-    double top = 0;
-    if (alignment_ & Qt::AlignBottom)
-        top = boxPx_.height() - heightPx_;
-    else if (alignment_ & Qt::AlignVCenter)
-        top = (boxPx_.height() - heightPx_) / 2;
+    const double top = linesTopPx();
     const double measuredPerMm = pixels(1);
     painter.save();
     painter.translate(topLeft);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     static constexpr double Dpi = 1200;
     // Room for rounding between this resolution and the printer's.
     static constexpr double WidthSlackMm = 0.2;
+    // Lines over one another keep this clear of their box's top and bottom edges, as a single
+    // line centred in a table's row is, so a wrapped name does not touch the row's rules.
+    static constexpr double LineMarginMm = 0.5;
 
     TextLayout(const QString& text, const QFont& font, QSizeF boxMm, int alignment, int wrapFlags);
     // A rendered text in its box, at its fitted size and wrapping.
@@ -34,8 +38,11 @@ public:
 
     // The text of each line as it is drawn.
     QStringList lines() const;
+    int lineCount() const;
     // The widest line's own width and the height of all lines.
     QSizeF sizeMm() const;
+    // Where the lines stand, in millimetres from the box's top-left corner.
+    QRectF linesRectMm() const;
 
     // Draws the text in its box, whose top-left corner lands at `topLeft` (device pixels) on a
     // device of `pxPerMm` pixels per millimetre across and down.
@@ -43,6 +50,7 @@ public:
 
 private:
     double lineLeft(double lineWidthPx) const;
+    double linesTopPx() const;
 
     std::unique_ptr<QTextLayout> layout_;
     QSizeF boxPx_;

@@ -395,7 +395,7 @@ void RenderTest::textFit_data() {
         << true << true << false;
     QTest::newRow("long name in a row two lines high wraps rather than shrink to the smallest")
         << "深圳市南山区粤海街道高新技术产业园智能制造设备有限公司" << QSizeF(50, 7) << true << true
-        << false << true;
+        << true << true;
     QTest::newRow("far too long: wrapped at the minimum and still marked")
         << QString(200, u'8') << QSizeF(20, 5) << true << false << true << true;
 }

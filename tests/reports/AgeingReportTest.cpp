@@ -2,9 +2,11 @@
 #include "CollectionTemplates.h"
 #include "Currency.h"
 #include "DbError.h"
+#include "FontSubstitutions.h"
 #include "InvoiceFixture.h"
 #include "RenderedTexts.h"
 #include "ReportCommand.h"
+#include "TextLayout.h"
 #include "YearFigures.h"
 #include "ZipArchive.h"
 
@@ -84,11 +86,13 @@ void fill(InvoiceFixture& f) {
 class AgeingReportTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { installFontSubstitutions(); }
     void buckets_data();
     void buckets();
     void handMadeTable();
     void oneBuyer();
     void reportAndWorkbook();
+    void longNameWrapsClearOfTheRules();
     void monthsOfTheYear();
 };
 
@@ -175,6 +179,29 @@ void AgeingReportTest::reportAndWorkbook() {
     QVERIFY_THROWS_EXCEPTION(DbError,
                              ReportCommand::run(f.db(), f.store.folder(),
                                                 {"ageing", "--at", "昨天", "--pdf", pdf}, o, e));
+}
+
+void AgeingReportTest::longNameWrapsClearOfTheRules() {
+    InvoiceFixture f;
+    const QString name = "北京市海淀区中关村高新技术产业开发区科技创新服务有限责任公司";
+    f.addHeader(1, {{"购货单位名称", name}, {"小写金额", money("100")}, {"开票日期", At}});
+    CollectionTemplates::ensure(f.store.folder());
+    ReportRunner runner;
+    AgeingReport::prepare(runner, {At, {}}, f.store.folder(),
+                          AgeingReport::collect(f.db(), {At, {}}));
+    const QList<RenderedText> shown = renderedTexts(runner.pages().first());
+    const RenderedText* buyer = findText(shown, name);
+    QVERIFY(buyer && !buyer->overflows);
+    const TextLayout layout(*buyer);
+    QCOMPARE(layout.lineCount(), 2);
+    // The row's rules run along the box's top and bottom edges.
+    const QRectF lines = layout.linesRectMm();
+    QVERIFY2(lines.top() >= TextLayout::LineMarginMm - 1e-9 &&
+                 lines.bottom() <= buyer->rectMm.height() - TextLayout::LineMarginMm + 1e-9,
+             qPrintable(QString("lines %1 to %2 mm in a row %3 mm high")
+                            .arg(lines.top())
+                            .arg(lines.bottom())
+                            .arg(buyer->rectMm.height())));
 }
 
 void AgeingReportTest::monthsOfTheYear() {
