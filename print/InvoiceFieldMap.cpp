@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "NumberText.h"
 
+#include <QHash>
+
 namespace {
 
 const char* const LinePrefixes[PrintStaging::ColumnCount] = {"H",  "G",  "DW", "SL",
@@ -26,6 +28,39 @@ QStringList makeFieldNames() {
     return names;
 }
 
+QHash<QString, QString> makeCaptions() {
+    QStringList captions = {
+        QStringLiteral("发票号码"),           QStringLiteral("校验码"),
+        QStringLiteral("开票日期"),           QStringLiteral("购买方名称"),
+        QStringLiteral("购买方纳税人识别号"), QStringLiteral("购买方地址、电话"),
+        QStringLiteral("购买方开户行及账号")};
+    // The editor's cipher lines; the layouts print line 6 as the invoice code and line 7 holds
+    // the invoice number.
+    for (int i = 1; i <= 5; ++i)
+        captions << QStringLiteral("密码第%1行").arg(i);
+    captions << QStringLiteral("密码第6行（发票代码）") << QStringLiteral("密码第7行（发票号码）")
+             << QStringLiteral("机打代码");
+    const char* const columns[PrintStaging::ColumnCount] = {
+        "货物或应税劳务名称", "规格型号", "单位", "数量", "单价", "金额", "税率", "税额"};
+    for (int r = 1; r <= PrintStaging::LineCount; ++r)
+        for (const char* column : columns)
+            captions << QStringLiteral("第%1行 %2").arg(r).arg(QString::fromUtf8(column));
+    captions << QStringLiteral("合计金额") << QStringLiteral("合计税额")
+             << QStringLiteral("价税合计（大写）") << QStringLiteral("价税合计（小写）")
+             << QStringLiteral("销售方名称") << QStringLiteral("销售方纳税人识别号")
+             << QStringLiteral("销售方地址、电话") << QStringLiteral("销售方开户行及账号");
+    for (int i = 1; i <= 4; ++i)
+        captions << QStringLiteral("备注第%1行").arg(i);
+    captions << QStringLiteral("收款人") << QStringLiteral("复核") << QStringLiteral("开票人");
+
+    const QStringList& names = InvoiceFieldMap::fieldNames();
+    Q_ASSERT(captions.size() == names.size());
+    QHash<QString, QString> byName;
+    for (int i = 0; i < names.size(); ++i)
+        byName.insert(names.at(i).toLower(), captions.at(i));
+    return byName;
+}
+
 QString amountInFiguresText(const QString& shown) {
     const std::optional<QString> text = NumberText::twoDecimalsOfText(shown);
     if (!text)
@@ -38,6 +73,11 @@ QString amountInFiguresText(const QString& shown) {
 const QStringList& InvoiceFieldMap::fieldNames() {
     static const QStringList names = makeFieldNames();
     return names;
+}
+
+QString InvoiceFieldMap::caption(const QString& fieldName) {
+    static const QHash<QString, QString> captions = makeCaptions();
+    return captions.value(fieldName.toLower());
 }
 
 QList<FieldText> InvoiceFieldMap::fieldTexts(const PrintHeader& h, const PrintStaging& staging) {

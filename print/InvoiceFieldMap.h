@@ -37,6 +37,9 @@ public:
 
     // The 94 field names in the order they are written.
     static const QStringList& fieldNames();
+    // What a field holds in the clerk's words ("购买方名称" for gmc, ASCII case ignored); empty
+    // for any other name.
+    static QString caption(const QString& fieldName);
 
     // Throws DbError naming the text when the amount in figures is not a decimal number.
     static QList<FieldText> fieldTexts(const PrintHeader& header, const PrintStaging& staging);

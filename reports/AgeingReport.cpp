@@ -30,6 +30,10 @@ const QString CreditSql = QStringLiteral("select 正数发票cid, 小写金额 f
 
 const QString NoBuyer = QStringLiteral("（未填购货单位）");
 
+const QStringList Columns = {QStringLiteral("buyer"), QStringLiteral("d30"),
+                             QStringLiteral("d60"),   QStringLiteral("d90"),
+                             QStringLiteral("over"),  QStringLiteral("total")};
+
 } // namespace
 
 Currency AgeingReport::Row::total() const {
@@ -102,8 +106,7 @@ QVector<AgeingReport::Row> AgeingReport::collect(const QSqlDatabase& db, const F
 
 ReportDataSet AgeingReport::dataSet(const QVector<Row>& rows) {
     ReportDataSet set;
-    set.columns = {QStringLiteral("buyer"), QStringLiteral("d30"),  QStringLiteral("d60"),
-                   QStringLiteral("d90"),   QStringLiteral("over"), QStringLiteral("total")};
+    set.columns = Columns;
     for (const Row& row : rows) {
         QStringList values{row.buyer.isEmpty() ? NoBuyer : row.buyer};
         for (Currency c : row.amounts)
@@ -112,6 +115,15 @@ ReportDataSet AgeingReport::dataSet(const QVector<Row>& rows) {
         set.rows << values;
     }
     return set;
+}
+
+ObjectCaption::ColumnNames AgeingReport::columnNames() {
+    const QStringList names = QStringList{QStringLiteral("购货单位")} << bucketTitles()
+                                                                      << QStringLiteral("合计");
+    ObjectCaption::ColumnNames out;
+    for (int i = 0; i < Columns.size(); ++i)
+        out.insert(ObjectCaption::columnKey(DataSetName, Columns[i]), names[i]);
+    return out;
 }
 
 void AgeingReport::prepare(ReportRunner& runner, const Filter& filter, const QString& folder,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "ObjectCaption.h"
 #include "ReportData.h"
 #include "ReportRunner.h"
 
@@ -55,6 +56,8 @@ public:
 
     // The rows as the template's data set: buyer, d30, d60, d90, over, total (plain decimals).
     static ReportDataSet dataSet(const QVector<Row>& rows);
+    // Those columns' Chinese names, as the designer shows them.
+    static ObjectCaption::ColumnNames columnNames();
     // Sets the variables `at` and `buyer`, reads the template from `folder` and binds the rows.
     // Throws DbError when the template cannot be read.
     static void prepare(ReportRunner& runner, const Filter& filter, const QString& folder,

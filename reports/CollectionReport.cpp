@@ -108,6 +108,14 @@ ReportDataSet CollectionReport::collect(const QSqlDatabase& db, Kind kind, const
     return readRows(db, d.reportSql);
 }
 
+ObjectCaption::ColumnNames CollectionReport::columnNames() {
+    return {
+        {ObjectCaption::columnKey(DataSetName, QStringLiteral("cid")), QStringLiteral("发票序号")},
+        {ObjectCaption::columnKey(DataSetName, QStringLiteral("hcom")),
+         QStringLiteral("发票号码  购货单位")},
+        {ObjectCaption::columnKey(DataSetName, QStringLiteral("tje")), QStringLiteral("金额")}};
+}
+
 void CollectionReport::prepare(ReportRunner& runner, Kind kind, const Filter& filter,
                                const QString& folder, ReportDataSet rows) {
     runner.setVariable(QStringLiteral("fd"), filter.fromText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ObjectCaption.h"
 #include "ReportData.h"
 #include "ReportRunner.h"
 
@@ -44,6 +45,8 @@ public:
     // report rows (cid, hcom, tje) in order. Throws DbError for a date text that is not a date
     // (the work table is left empty) and for any database failure.
     static ReportDataSet collect(const QSqlDatabase& db, Kind kind, const Filter& filter);
+    // Those columns' Chinese names, as the designer shows them.
+    static ObjectCaption::ColumnNames columnNames();
 
     // Sets the variables, reads the template from `folder` and binds the rows, as a preview or
     // a PDF needs them. Throws DbError when the template cannot be read.

@@ -535,7 +535,7 @@ void LayoutDesigner::removeBand(int band) {
     if (!held.isEmpty()) {
         QStringList names;
         for (int i : held)
-            names << model_.object(i).name;
+            names << model_.caption(i);
         const QString shown = names.size() > 6
                                   ? QStringLiteral("%1 等").arg(names.mid(0, 6).join(u'、'))
                                   : names.join(u'、');
@@ -608,7 +608,7 @@ void LayoutDesigner::updateStatus(std::optional<QPoint> pointer) {
         if (model_.isTooSmall(index))
             notes += QStringLiteral("  ⚠ 太小，打印不出内容");
         selectionLabel_->setText(QStringLiteral("%1：左 %2  上 %3  宽 %4  高 %5 mm（%6）%7")
-                                     .arg(o.name, mmText(o.left + margin.x()),
+                                     .arg(model_.caption(index), mmText(o.left + margin.x()),
                                           mmText(o.top + margin.y()), mmText(o.width),
                                           mmText(o.height), PositionReference, notes));
     } else {

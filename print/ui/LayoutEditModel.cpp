@@ -482,6 +482,16 @@ bool LayoutEditModel::nameTaken(const QString& name, int except) const {
     return rest.FindObject(name) != nullptr;
 }
 
+void LayoutEditModel::setColumnNames(ObjectCaption::ColumnNames names) {
+    columnNames_ = std::move(names);
+    emit changed();
+}
+
+QString LayoutEditModel::caption(int index) const {
+    const QString words = ObjectCaption::of(object(index), columnNames_);
+    return words.isEmpty() ? object(index).name : words;
+}
+
 bool LayoutEditModel::isInvoiceField(const QString& name) {
     if (name.compare(QLatin1String(InvoiceFieldMap::PictureField), Qt::CaseInsensitive) == 0)
         return true;
@@ -495,7 +505,7 @@ QStringList LayoutEditModel::invoiceFieldsAmong(const QList<int>& indices) const
     QStringList names;
     for (int i : indices)
         if (isInvoiceField(object(i).name))
-            names.append(object(i).name);
+            names.append(QStringLiteral("%1（%2）").arg(caption(i), object(i).name));
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ObjectCaption.h"
 #include "ReportLayout.h"
 
 #include <QList>
@@ -102,9 +103,14 @@ public:
     enum class Rename { Done, Unchanged, Empty, Taken };
     // Renames the object unless the name is empty or another object has it (ASCII case ignored).
     Rename rename(int index, const QString& name);
-    // Names of invoice fields (and the background picture) among the given objects.
+    // The invoice fields (and the background picture) among the given objects, each as
+    // "caption（name）".
     QStringList invoiceFieldsAmong(const QList<int>& indices) const;
     static bool isInvoiceField(const QString& name);
+    // The Chinese names of the data columns the texts show (a report template's), for captions.
+    void setColumnNames(ObjectCaption::ColumnNames names);
+    // What the clerk knows the object by (see ObjectCaption), else its internal name.
+    QString caption(int index) const;
 
     bool isModified() const { return !undo_.isClean(); }
     // Writes the layout back to the file it was loaded from. Throws DbError.
@@ -182,5 +188,6 @@ private:
     int page_ = 0;
     QList<int> selection_;
     QUndoStack undo_;
+    ObjectCaption::ColumnNames columnNames_;
     int nudgeRun_ = 1;
 };

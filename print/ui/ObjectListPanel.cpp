@@ -61,8 +61,11 @@ void ObjectListPanel::rebuild() {
             problems << QStringLiteral("太小，打印不出内容");
         item->setText(NameColumn, QStringLiteral("%1%2 (%3)")
                                       .arg(problems.isEmpty() ? QString() : QStringLiteral("⚠ "),
-                                           o.name, kindName(o)));
-        item->setToolTip(NameColumn, problems.join(u'\n'));
+                                           model_->caption(i), kindName(o)));
+        // The name the printing code and the file know it by, for whoever looks further.
+        item->setToolTip(
+            NameColumn,
+            (QStringList{QStringLiteral("对象名：%1").arg(o.name)} << problems).join(u'\n'));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(VisibleColumn, checkState(o.visible));
         item->setCheckState(LockedColumn, checkState(o.locked));

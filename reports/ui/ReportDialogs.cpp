@@ -1,5 +1,6 @@
 #include "ReportDialogs.h"
 
+#include "AgeingReport.h"
 #include "CollectionReport.h"
 #include "LayoutDesigner.h"
 #include "PrinterOffsets.h"
@@ -19,6 +20,9 @@ PreviewOpener preview(const QSqlDatabase& cnn) {
 
 void design(QWidget* owner, ReportLayout& layout) {
     LayoutDesigner designer(layout, owner);
+    ObjectCaption::ColumnNames names = AgeingReport::columnNames();
+    names.insert(CollectionReport::columnNames());
+    designer.model()->setColumnNames(names);
     designer.exec();
 }
 

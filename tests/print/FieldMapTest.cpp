@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "InvoiceFieldMap.h"
+#include "ObjectCaption.h"
 
 #include <QTest>
 
@@ -51,6 +52,8 @@ private slots:
     void amountInFigures_data();
     void amountInFigures();
     void pictureInstruction();
+    void captions_data();
+    void captions();
 };
 
 void FieldMapTest::fieldNamesInWritingOrder() {
@@ -186,6 +189,66 @@ void FieldMapTest::pictureInstruction() {
     input.backgroundPicturePath = "/tmp/form.jpg";
     input.printBackground = true;
     QCOMPARE(InvoiceFieldMap::build(input).picture, BackgroundPicture({"/tmp/form.jpg", true}));
+}
+
+void FieldMapTest::captions_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    const int text = int(ReportObject::Kind::Text);
+    const int picture = int(ReportObject::Kind::Picture);
+    QTest::newRow("invoice field, filled or not") << text << "GMC"
+                                                  << "甲公司"
+                                                  << "购买方名称";
+    QTest::newRow("goods line field") << text << "SE8"
+                                      << ""
+                                      << "第8行 税额";
+    QTest::newRow("cipher line 6 holds the code") << text << "m6"
+                                                  << ""
+                                                  << "密码第6行（发票代码）";
+    QTest::newRow("background picture") << picture << "ptc"
+                                        << ""
+                                        << "背景图片";
+    QTest::newRow("other picture") << picture << "Logo"
+                                   << ""
+                                   << "";
+    QTest::newRow("rectangle") << int(ReportObject::Kind::Rectangle) << "GoodsBox"
+                               << ""
+                               << "";
+    QTest::newRow("label") << text << "LabelNo"
+                           << "发票号码："
+                           << "发票号码：";
+    QTest::newRow("lines joined") << text << "BuyerBlock"
+                                  << "购\n买\n方"
+                                  << "购 买 方";
+    QTest::newRow("named column") << text << "Buyer"
+                                  << "[账龄.BUYER]"
+                                  << "[购货单位]";
+    QTest::newRow("sums") << text << "T"
+                          << "[Sum(细表.tje)] / [PageSum(细表.tje)]"
+                          << "[金额总计] / [金额本页小计]";
+    QTest::newRow("column without a name") << text << "Row"
+                                           << "[清单.名称]"
+                                           << "[名称]";
+    QTest::newRow("other brackets as written") << text << "P"
+                                               << "第 [Page] 页 [Sum(细表.tje] [细表.tje)]"
+                                               << "第 [Page] 页 [Sum(细表.tje] [细表.tje)]";
+}
+
+void FieldMapTest::captions() {
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    ReportObject o;
+    o.kind = ReportObject::Kind(kind);
+    o.name = name;
+    o.lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const ObjectCaption::ColumnNames columns{
+        {ObjectCaption::columnKey("账龄", "buyer"), "购货单位"},
+        {ObjectCaption::columnKey("细表", "TJE"), "金额"}};
+    QCOMPARE(ObjectCaption::of(o, columns), caption);
 }
 
 QTEST_APPLESS_MAIN(FieldMapTest)

@@ -4,6 +4,7 @@
 #include "DesignerCanvas.h"
 #include "FontSubstitutions.h"
 #include "LayoutDesigner.h"
+#include "ObjectListPanel.h"
 #include "PrintStaging.h"
 #include "ReportPreview.h"
 #include "SampleListPicture.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 namespace {
@@ -147,6 +149,58 @@ private slots:
         ReportLayout saved;
         saved.LoadFromFile(layout.fileName);
         QCOMPARE(saved.FindObject(designer.model()->object(label).name)->text(), QString("note 2"));
+    }
+
+    // The object list names fields and texts as the clerk knows them, the internal name in the
+    // tool tip; a picked row names the object below the page and in the delete question; the
+    // saved file keeps the internal names the printing reads.
+    void objectListUsesTheClerksWords() {
+        QTemporaryDir dir;
+        DefaultLayouts::ensure(dir.path());
+        ReportLayout layout;
+        layout.LoadFromFile(PrintLayout::path(PrintLayout::A4_108, dir.path()));
+        LayoutDesigner designer(layout);
+        QVERIFY(shown(designer));
+        auto* list = designer.findChild<QTreeWidget*>("objectList");
+        const QList<std::pair<const char*, QString>> rows = {{"gmc", "购买方名称 (文本)"},
+                                                             {"SE8", "第8行 税额 (文本)"},
+                                                             {"LabelNo", "发票号码： (文本)"},
+                                                             {"ptc", "背景图片 (图片)"},
+                                                             {"BuyerBox", "BuyerBox (矩形)"}};
+        for (const auto& [name, text] : rows) {
+            const QTreeWidgetItem* item = list->topLevelItem(indexOf(layout, name));
+            QCOMPARE(item->text(0), text);
+            QVERIFY(item->toolTip(0).contains(QString("对象名：") + name));
+        }
+
+        QTreeWidgetItem* gmc = list->topLevelItem(indexOf(layout, "gmc"));
+        list->scrollToItem(gmc);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(gmc).center());
+        QCOMPARE(designer.model()->selection(), QList<int>{indexOf(layout, "gmc")});
+        QVERIFY(designer.findChild<QLabel*>("selectionLabel")->text().startsWith("购买方名称："));
+        QStringList asked;
+        designer.setQuestion([&](QWidget*, const QString& text) {
+            asked << text;
+            return false;
+        });
+        QTest::keyClick(designer.canvas(), Qt::Key_Delete);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains("购买方名称（gmc）"), qPrintable(asked.first()));
+
+        // Hiding a field from its check box and saving leaves every name as it was.
+        list->setCurrentItem(gmc, ObjectListPanel::VisibleColumn);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!designer.model()->object(indexOf(layout, "gmc")).visible);
+        designer.findChild<QAction*>("saveAction")->trigger();
+        ReportLayout saved;
+        saved.LoadFromFile(layout.fileName);
+        QStringList before, after;
+        for (const ReportObject& o : layout.pages.first().objects)
+            before << o.name;
+        for (const ReportObject& o : saved.pages.first().objects)
+            after << o.name;
+        QCOMPARE(after, before);
+        QVERIFY(!saved.FindObject("gmc")->visible);
     }
 
     // A handle dragged near another object's edge snaps to it, off the grid too, as a move does;

@@ -93,6 +93,7 @@ private slots:
     void oneBuyer();
     void reportAndWorkbook();
     void longNameWrapsClearOfTheRules();
+    void designerNamesTheColumns();
     void monthsOfTheYear();
 };
 
@@ -202,6 +203,16 @@ void AgeingReportTest::longNameWrapsClearOfTheRules() {
                             .arg(lines.top())
                             .arg(lines.bottom())
                             .arg(buyer->rectMm.height())));
+}
+
+// The designer shows the template's cells by the columns' Chinese names.
+void AgeingReportTest::designerNamesTheColumns() {
+    const ReportLayout layout = CollectionTemplates::makeAgeing();
+    QStringList captions;
+    for (const ReportObject& o : layout.pages.first().objects)
+        captions << ObjectCaption::of(o, AgeingReport::columnNames());
+    for (const char* expected : {"[购货单位]", "[0-30天]", "[90天以上]", "[合计]", "[61-90天总计]"})
+        QVERIFY2(captions.contains(QString::fromUtf8(expected)), expected);
 }
 
 void AgeingReportTest::monthsOfTheYear() {
