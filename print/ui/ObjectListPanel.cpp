@@ -59,13 +59,14 @@ void ObjectListPanel::rebuild() {
             problems << QStringLiteral("在纸张外，用“把纸外的对象移回纸内”移回");
         if (model_->isTooSmall(i))
             problems << QStringLiteral("太小，打印不出内容");
+        const QString caption = model_->caption(i);
         item->setText(NameColumn, QStringLiteral("%1%2 (%3)")
                                       .arg(problems.isEmpty() ? QString() : QStringLiteral("⚠ "),
-                                           model_->caption(i), kindName(o)));
-        // The name the printing code and the file know it by, for whoever looks further.
-        item->setToolTip(
-            NameColumn,
-            (QStringList{QStringLiteral("对象名：%1").arg(o.name)} << problems).join(u'\n'));
+                                           caption, kindName(o)));
+        // In full where the list is too narrow, with the name the printing code and the file
+        // know it by, for whoever looks further.
+        const QStringList tip = {caption, QStringLiteral("对象名：%1").arg(o.name)};
+        item->setToolTip(NameColumn, (tip + problems).join(u'\n'));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(VisibleColumn, checkState(o.visible));
         item->setCheckState(LockedColumn, checkState(o.locked));
