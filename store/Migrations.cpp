@@ -271,6 +271,10 @@ const QVector<MigrationStep>& Migrations::steps() {
     return all;
 }
 
+void Migrations::indexListOrders(const QSqlDatabase& db) {
+    ::indexListOrders(db, SqlDialect::forDatabase(db));
+}
+
 int Migrations::latestVersion() {
     return steps().isEmpty() ? 0 : steps().last().toVersion;
 }

@@ -37,6 +37,9 @@ public:
     // The columns the invoice list's search looks in, all held by its search index (so a
     // change here needs a new step that builds the index again).
     static QStringList titleSearchColumns();
+    // Makes the list's order indexes again where a tool without our collation had to drop them
+    // (the scale benchmark fills its file with the sqlite3 shell).
+    static void indexListOrders(const QSqlDatabase& db);
     // The columns the invoice list sorts by, each with an index in that order.
     static QStringList listOrderColumns();
     // Long steps (the list's indexes on a large file) tell what they are doing and how far

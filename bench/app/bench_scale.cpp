@@ -55,8 +55,8 @@ QString fixed(double value) {
 }
 
 // The sqlite3 shell fills the file in one statement per table: much faster than any client
-// loop. The list's pinyin indexes need our collation, so they are dropped first and the last
-// schema step makes them again when the program opens the file.
+// loop. The list's pinyin indexes need our collation, so they are dropped first and made again
+// afterwards by the program's own code.
 QString generationSql(int invoices) {
     QString drops;
     for (const QString& column : Migrations::listOrderColumns())
@@ -97,7 +97,7 @@ PRAGMA wal_checkpoint(TRUNCATE);
 )")
                        // printf's own "%08d" would read as arg() markers: named ones instead.
                        .replace("@N@", QString::number(invoices))
-                       .replace("@VERSION@", QString::number(Migrations::latestVersion() - 1))
+                       .replace("@VERSION@", QString::number(Migrations::latestVersion()))
                        .replace("@CITY@", city)
                        .replace("@TRADE@", trade)
                        .replace("@PERSON@", person);
@@ -136,7 +136,10 @@ void makeFolder(const QString& folder, int invoices) {
         qFatal("filling failed: %s", shell.readAllStandardError().constData());
     const double filled = ms(clock);
     clock.restart();
-    { Database migrated(folder); } // the list's indexes, by the program's own schema step
+    {
+        Database file(folder);
+        Migrations::indexListOrders(file.connection());
+    }
     out << "made " << folder << ": " << invoices << " invoices x 5 lines filled in "
         << fixed(filled / 1000) << " s, list indexes made in " << fixed(ms(clock) / 1000)
         << " s, file " << QFileInfo(QDir(folder).filePath("kolu.mdb")).size() / (1 << 20)
