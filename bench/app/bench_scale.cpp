@@ -283,26 +283,36 @@ void settle(RowSet* list, double* firstRowsMs, double* longestSliceMs, const QEl
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-    // Runs the event loop until the widget is drawn; false when it is not within a few seconds.
-    bool waitForPaint() {
-        painted_ = false;
+    // Runs the event loop until the widget is drawn and gives the milliseconds from `since` to
+    // the end of that drawing (the loop may go on with other events before it returns);
+    // negative when it is not drawn within a few seconds.
+    double waitForPaint(const QElapsedTimer& since) {
+        since_ = &since;
+        paintedMs_ = -1;
         QElapsedTimer limit;
         limit.start();
-        while (!painted_ && limit.elapsed() < 5000)
+        while (paintedMs_ < 0 && limit.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return painted_;
+        since_ = nullptr;
+        return paintedMs_;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
+        if (!since_ || paintedMs_ >= 0 || watched != widget_ || event->type() != QEvent::Paint)
+            return false;
+        // The drawing is done here, so its end is timed; the widget then has the event.
+        widget_->removeEventFilter(this);
+        QCoreApplication::sendEvent(widget_, event);
+        widget_->installEventFilter(this);
+        paintedMs_ = ms(*since_);
+        return true;
     }
 
 private:
     QWidget* widget_;
-    bool painted_ = false;
+    const QElapsedTimer* since_ = nullptr;
+    double paintedMs_ = -1;
 };
 
 qint64 likeCount(const QSqlDatabase& db, const QString& text) {
@@ -377,9 +387,9 @@ int measureWindow(const Store& store, bool compare, const QElapsedTimer& sinceSt
         QElapsedTimer sort;
         sort.start();
         w.DBGridEh2TitleBtnClick(column);
-        if (!listDrawn.waitForPaint())
+        const double firstScreen = listDrawn.waitForPaint(sort);
+        if (firstScreen < 0)
             qFatal("the list was not drawn after the sort by %s", qPrintable(column));
-        const double firstScreen = ms(sort);
         double firstRows = 0, longest = 0;
         settle(list, &firstRows, &longest, sort);
         sorts << firstScreen;
