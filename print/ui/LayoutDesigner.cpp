@@ -201,6 +201,13 @@ LayoutDesigner::LayoutDesigner(ReportLayout& layout, QWidget* parent)
     canvas_->setFocus();
 }
 
+// The canvas and the panels use the model to their end (a canvas losing the focus as it goes
+// ends a run of nudges in it): they go before the model does.
+LayoutDesigner::~LayoutDesigner() {
+    scroll_->viewport()->removeEventFilter(this);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 // The whole window within the screen's free area (a 1366 × 768 laptop included).
 void LayoutDesigner::fitToScreen() {
     QSize wanted(1280, 820);

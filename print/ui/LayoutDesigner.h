@@ -45,6 +45,7 @@ public:
         std::function<std::optional<QList<TextRun>>(QWidget* parent, const ReportObject& text)>;
 
     explicit LayoutDesigner(ReportLayout& layout, QWidget* parent = nullptr);
+    ~LayoutDesigner() override;
 
     LayoutEditModel* model() { return &model_; }
     DesignerCanvas* canvas() { return canvas_; }

@@ -14,8 +14,8 @@ namespace {
 constexpr int CellPadding = 12;
 }
 
-ColumnFit::ColumnFit(GridView* view) : QObject(view), view_(view) {
-    view_->viewport()->installEventFilter(this);
+ColumnFit::ColumnFit(GridView* view) : QObject(view), view_(view), viewport_(view->viewport()) {
+    viewport_->installEventFilter(this);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int newSize) { onSectionResized(column, newSize); });
     // Rows scrolled into view may hold a longer value.
@@ -179,7 +179,7 @@ void ColumnFit::onSectionResized(int column, int newSize) {
 }
 
 bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (watched == viewport_ && event->type() == QEvent::Resize)
         fit();
     return QObject::eventFilter(watched, event);
 }

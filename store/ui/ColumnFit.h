@@ -47,6 +47,7 @@ private:
     void onSectionResized(int column, int newSize);
 
     GridView* view_;
+    QWidget* viewport_; // compared with only: the view may be half gone when it sends events
     QVector<GridColumn> columns_;
     QSet<int> held_;         // resized by hand
     QHash<int, int> widest_; // of a column's values seen on screen

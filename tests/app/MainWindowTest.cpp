@@ -99,7 +99,8 @@ public:
 
 private:
     void poll() {
-        QTimer::singleShot(5, qApp, [this] {
+        // Bound to the script's life: a script given up on must not be polled after it is gone.
+        QTimer::singleShot(5, &alive_, [this] {
             QWidget* w = QApplication::activeModalWidget();
             if (w && w != last_ && w->isVisible() && !steps_.isEmpty()) {
                 last_ = w;
@@ -118,6 +119,7 @@ private:
     }
     QList<Step> steps_;
     QPointer<QWidget> last_;
+    QObject alive_;
 };
 
 void fill(const QString& folder, int invoices, int linesEach) {
