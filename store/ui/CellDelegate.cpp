@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QItemEditorFactory>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -96,18 +98,34 @@ void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     QStyledItemDelegate::updateEditorGeometry(editor, o, index);
 }
 
+// The model is called from here rather than through the base class so that a refusal thrown by
+// it never unwinds through Qt's frames, which do not free what they hold on the way.
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
     refusedEditor_.clear();
     refusedIndex_ = QModelIndex();
+    const QByteArray property = valueProperty(editor, model, index);
+    if (property.isEmpty())
+        return;
     try {
-        QStyledItemDelegate::setModelData(editor, model, index);
+        model->setData(index, editor->property(property.constData()), Qt::EditRole);
         remember(index.column(), editor);
     } catch (const DbError& e) {
         refusedEditor_ = editor;
         refusedIndex_ = index;
         ErrorBoundary::show(editor->window(), e);
     }
+}
+
+QByteArray CellDelegate::valueProperty(const QWidget* editor, const QAbstractItemModel* model,
+                                       const QModelIndex& index) const {
+    QByteArray name = editor->metaObject()->userProperty().name();
+    if (name.isEmpty()) {
+        const QItemEditorFactory* factory =
+            itemEditorFactory() ? itemEditorFactory() : QItemEditorFactory::defaultFactory();
+        name = factory->valuePropertyName(model->data(index, Qt::EditRole).userType());
+    }
+    return name;
 }
 
 void CellDelegate::forgetRefusal() {

@@ -47,6 +47,8 @@ protected:
 private:
     static QRect buttonRect(const QRect& cell);
     void remember(int column, QWidget* editor) const;
+    QByteArray valueProperty(const QWidget* editor, const QAbstractItemModel* model,
+                             const QModelIndex& index) const;
     QHash<int, Qt::Alignment> alignment_;
     QSet<int> ellipsis_;
     mutable QHash<int, QStringList> recent_;
