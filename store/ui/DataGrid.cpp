@@ -435,15 +435,23 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_) {
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
-        if (event->type() == QEvent::FocusOut && rowSet_ && rowSet_->isUntouchedInsert()) {
-            QWidget* next = QApplication::focusWidget();
-            if (!next || !view_->isAncestorOf(next))
-                rowSet_->cancel();
-        }
+        if (event->type() == QEvent::FocusOut && rowSet_ && rowSet_->isUntouchedInsert() &&
+            leavesForAnotherControl(static_cast<QFocusEvent*>(event)))
+            rowSet_->cancel();
     } else if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         emit mousePressed();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// An untouched new row is let go when the user moves on to another control, not when another
+// window takes the focus: a window opened from the row (the goods picker) fills that row, and
+// with the row gone it would fill the one before it.
+bool DataGrid::leavesForAnotherControl(const QFocusEvent* event) const {
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return false;
+    QWidget* next = QApplication::focusWidget();
+    return !next || (next->window() == window() && !view_->isAncestorOf(next));
 }
 
 void DataGrid::setMutedRows(std::function<bool(int row)> muted) {

@@ -84,6 +84,7 @@ private:
     bool handleKey(QKeyEvent* event);
     bool pressEllipsis(QKeyEvent* event);
     bool commitTyping();
+    bool leavesForAnotherControl(const QFocusEvent* event) const;
     bool startRowAtEnd();
     void refreshFooter();
     void fitRowNumbers();

@@ -296,6 +296,19 @@ void TestMainWindow::lineGridAddsDropsAndDeletesLinesFromTheKeyboard() {
     QTest::keyClick(view, Qt::Key_Down); // past the last line: a new line of this invoice
     QCOMPARE(lines->state(), RowSet::State::Insert);
     QCOMPARE(lines->rowCount(), 2);
+    {
+        // Another window taking the focus, as the goods picker opened from the line does,
+        // leaves the new line for it to fill.
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->state(), RowSet::State::Insert);
+    }
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    view->setFocus();
     w.findChild<QLineEdit*>("lcEdit")->setFocus(); // left untouched: dropped
     QCOMPARE(lines->rowCount(), 1);
     QCOMPARE(lines->state(), RowSet::State::Browse);
