@@ -4,6 +4,7 @@
 #include "ChangeFeed.h"
 #include "ChangeMessage.h"
 #include "ChineseDate.h"
+#include "CodeLineFit.h"
 #include "CollectionDate.h"
 #include "DataGrid.h"
 #include "Database.h"
@@ -410,8 +411,10 @@ QWidget* TForm1::buildCipherPanel() {
         QFont mono(QStringLiteral("Courier New"));
         mono.setPixelSize(13);
         e->setFont(mono);
-        // A line of the 84-character cipher area shows whole on the smallest screen.
+        // A line of the 84-character cipher area shows whole on the smallest screen at the
+        // usual size, one of the 108-character area in a smaller type where it must.
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(21, u'8')) + 10);
+        new CodeLineFit(e, 27, 13, 9);
         edits_.insert(e->objectName(), e);
         grid->addWidget(e, i - 1, 2);
     }

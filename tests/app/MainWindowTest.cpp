@@ -209,6 +209,7 @@ private slots:
     void gridsFillTheirWidthAndShowNamesWhole_data();
     void gridsFillTheirWidthAndShowNamesWhole();
     void partyNamesShowWholeBesideTheirDropDowns();
+    void cipherLinesShowWholeOnTheSmallestScreen();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
     void datesStoredByOtherProgramsShow();
@@ -1040,6 +1041,30 @@ void TestMainWindow::datesStoredByOtherProgramsShow() {
     QVERIFY(stored.next());
     QCOMPARE(stored.value(0).toString(), QStringLiteral("2026/12/13 10:30"));
     QCOMPARE(stored.value(1).toString(), QStringLiteral("AB"));
+}
+
+// A line of the 108-character cipher area (27 characters) shows whole at 1024 pixels, in a
+// smaller type than on a wider screen.
+void TestMainWindow::cipherLinesShowWholeOnTheSmallestScreen() {
+    const QString line = QStringLiteral("0123456789+-*/<>0123456789+");
+    QTemporaryDir dir;
+    fill(dir.path(), 1, 0);
+    {
+        Database db(dir.path());
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("update title set 密码1='%1'").arg(line)));
+    }
+    TForm1 w(dir.path());
+    w.resize(1440, 900);
+    w.show();
+    w.FormActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* edit = w.findChild<QLineEdit*>("mm1");
+    QTRY_VERIFY(showsWhole(edit, line));
+    const int roomySize = edit->font().pixelSize();
+    w.resize(1024, 768);
+    QTRY_VERIFY(showsWhole(edit, line));
+    QVERIFY(edit->font().pixelSize() < roomySize);
 }
 
 QTEST_MAIN(TestMainWindow)
