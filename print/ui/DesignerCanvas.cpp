@@ -598,7 +598,10 @@ bool DesignerCanvas::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            finishInPlace(true);
+            // Another window or the editor's own menu taking the focus is no end of the typing.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                finishInPlace(true);
         }
     }
     return QWidget::eventFilter(watched, event);

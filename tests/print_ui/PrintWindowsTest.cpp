@@ -447,6 +447,16 @@ private slots:
             QPlainTextEdit* editor = canvas->inPlaceEditor();
             QVERIFY(editor);
             QTest::keyClicks(editor, "No.7");
+            {
+                // Switching to another window leaves the typing open.
+                QWidget other;
+                other.show();
+                QApplication::setActiveWindow(&other);
+                QVERIFY(QTest::qWaitForWindowActive(&other));
+                QVERIFY(canvas->inPlaceEditor() == editor);
+            }
+            QApplication::setActiveWindow(&designer);
+            QVERIFY(QTest::qWaitForWindowActive(&designer));
             QTest::keyClick(editor, key, Qt::ControlModifier);
             QVERIFY(!canvas->inPlaceEditor());
             QCOMPARE(fpno->text(), kept ? QString("No.7") : QString());
