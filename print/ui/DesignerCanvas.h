@@ -39,6 +39,8 @@ public:
     bool isPlacing() const { return placing_.has_value(); }
     // A text edited in place over its box; the typed text is one edit.
     void editInPlace(int index);
+    // Keeps what is being typed in place, as leaving the editor would.
+    void commitInPlace() { finishInPlace(true); }
     QPlainTextEdit* inPlaceEditor() const { return inPlace_; }
 
     double pixelsPerMm() const;

@@ -244,7 +244,7 @@ bool LayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LayoutDesigner::preview() {
-    panel_->commitText();
+    commitTyping();
     preview_(this, model_.layout());
 }
 
@@ -727,8 +727,14 @@ void LayoutDesigner::updateTitle() {
                        .arg(file, model_.isModified() ? QStringLiteral(" *") : QString()));
 }
 
-bool LayoutDesigner::save() {
+// Typing not yet left (in place on the page or in the text box) belongs to what is saved.
+void LayoutDesigner::commitTyping() {
+    canvas_->commitInPlace();
     panel_->commitText();
+}
+
+bool LayoutDesigner::save() {
+    commitTyping();
     try {
         model_.save();
         return true;
@@ -739,7 +745,7 @@ bool LayoutDesigner::save() {
 }
 
 bool LayoutDesigner::readyToClose() {
-    panel_->commitText();
+    commitTyping();
     if (!model_.isModified())
         return true;
     switch (askSave_(this)) {

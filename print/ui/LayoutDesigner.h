@@ -97,6 +97,7 @@ private:
     void updateTitle();
     void updateStatus(std::optional<QPoint> pointer = std::nullopt);
     bool readyToClose();
+    void commitTyping();
     bool mayRemoveSelection(const QString& action);
 
     LayoutEditModel model_;

@@ -463,6 +463,15 @@ private slots:
         }
         QCOMPARE(model->undoStack()->count(), 1);
 
+        // Closing the designer keeps what is still being typed in place.
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+        QTest::keyClicks(canvas->inPlaceEditor(), "No.9");
+        designer.setSaveQuestion([](QWidget*) { return QMessageBox::Cancel; });
+        designer.reject();
+        QCOMPARE(fpno->text(), QString("No.9"));
+        QVERIFY(!canvas->inPlaceEditor());
+        QCOMPARE(model->undoStack()->count(), 2);
+
         designer.setRichTextEditor([](QWidget*, const ReportObject& text) {
             QList<TextRun> runs = text.currentRuns();
             runs.append(TextRun{"二", false, false, false, 14});
@@ -473,7 +482,7 @@ private slots:
         QVERIFY(!canvas->inPlaceEditor());
         QCOMPARE(layout.FindObject("Title")->lines, QStringList{"标题二"});
         QCOMPARE(layout.FindObject("Title")->currentRuns().size(), 2);
-        QCOMPARE(model->undoStack()->count(), 2);
+        QCOMPARE(model->undoStack()->count(), 3);
     }
 
     // The context menu offers the arrangement edits; the preview shows the layout in hand.
