@@ -891,9 +891,12 @@ void TForm1::exitbtnClick() {
 
 void TForm1::Timer1Timer() {
     const bool hasUser = userqry_->isOpen() && userqry_->currentRow() >= 0;
-    const auto step =
-        notesPrompt_.tick(hasUser ? userqry_->value(QStringLiteral("提示")) : QVariant(),
-                          QApplication::activeModalWidget() != nullptr);
+    // An open menu or list counts as another window: the notes would close it under the
+    // clerk's click.
+    const bool otherWindowOpen = QApplication::activeModalWidget() != nullptr ||
+                                 QApplication::activePopupWidget() != nullptr;
+    const auto step = notesPrompt_.tick(
+        hasUser ? userqry_->value(QStringLiteral("提示")) : QVariant(), otherWindowOpen);
     if (step == NotesPrompt::Step::KeepTicking)
         return;
     Timer1_->stop();

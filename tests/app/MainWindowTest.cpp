@@ -12,6 +12,7 @@
 #include "InvoicePrintEntry.h"
 #include "InvoicePrintSource.h"
 #include "MessageRecorder.h"
+#include "NotesPrompt.h"
 #include "PrinterOffsets.h"
 #include "ReportPreview.h"
 #include "RowSet.h"
@@ -210,6 +211,7 @@ private slots:
     void gridsFillTheirWidthAndShowNamesWhole();
     void partyNamesShowWholeBesideTheirDropDowns();
     void cipherLinesShowWholeOnTheSmallestScreen();
+    void notesWaitForAnOpenMenu();
     void foreignDatabaseFileLeavesWindowEmptyAndFileUntouched();
     void readOnlyFolderShowsInvoicesButTakesNoEdits();
     void datesStoredByOtherProgramsShow();
@@ -1065,6 +1067,36 @@ void TestMainWindow::cipherLinesShowWholeOnTheSmallestScreen() {
     w.resize(1024, 768);
     QTRY_VERIFY(showsWhole(edit, line));
     QVERIFY(edit->font().pixelSize() < roomySize);
+}
+
+// The start-up notes do not open over a menu the clerk is choosing from (they would close it
+// under the click); they open on the first tick after it closed.
+void TestMainWindow::notesWaitForAnOpenMenu() {
+    ShownWindow shown(1, 0);
+    TForm1& w = *shown.window;
+    w.userqry()->open(); // as the login leaves it: the user A, whose notes are on
+    auto* notes = new QDialog(&w);
+    w.setWindow(QStringLiteral("TtsForm"), notes);
+    int notesShown = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == notes) {
+            ++notesShown;
+            notes->reject();
+        }
+    });
+    watch.start(5);
+    QMenu menu;
+    menu.addAction(QStringLiteral("作废"));
+    menu.popup(w.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+    for (int tick = 0; tick < NotesPrompt::ticksBeforeNotes + 2; ++tick)
+        w.Timer1Timer();
+    QCOMPARE(notesShown, 0);
+    QVERIFY(menu.isVisible());
+    menu.close();
+    w.Timer1Timer();
+    QCOMPARE(notesShown, 1);
 }
 
 QTEST_MAIN(TestMainWindow)
