@@ -6,6 +6,8 @@
 #include <QTableView>
 
 GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
+    // The sums keep their row where the window is short of height; the rows above them yield.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto repaint = [this] { update(); };
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
     connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, repaint);

@@ -5,6 +5,7 @@
 #include "DbEdit.h"
 #include "DbError.h"
 #include "DefaultLayouts.h"
+#include "GridFooter.h"
 #include "InvoicePrintCommands.h"
 #include "RowSet.h"
 #include "TForm1.h"
@@ -285,6 +286,10 @@ void TestInvoiceStatesWindow::redLetterInvoiceAndTheJumpBetweenThem() {
     QCOMPARE(w.detailqry()->value("数量").toDouble(), -2.0);
     QCOMPARE(w.detailqry()->value("单价").toDouble(), 10.0);
     QCOMPARE(shown.label("hzlj1")->text(), QStringLiteral("红字→1002"));
+    // The link's row over the invoice leaves the line sums whole on the smallest screen.
+    w.resize(1024, 768);
+    auto* sums = w.hgrid()->findChild<GridFooter*>();
+    QTRY_COMPARE(sums->height(), sums->sizeHint().height());
 
     // The register's jump goes to the original, which names its red-letter invoice.
     w.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
