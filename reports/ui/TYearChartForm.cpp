@@ -85,9 +85,11 @@ void clear(QChart* chart, const QString& title) {
     chart->setTitle(title);
 }
 
+// Whole yuan under the ticks: the axis reaches 5 at least, so that its nice steps are whole
+// numbers and no two ticks print the same figure.
 QValueAxis* amountAxis(double largest) {
     auto* axis = new QValueAxis;
-    axis->setRange(0, largest > 0 ? largest * 1.1 : 1);
+    axis->setRange(0, std::max(largest * 1.1, 5.0));
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->applyNiceNumbers();
     axis->setTitleText(QStringLiteral("金额（元）"));
@@ -130,7 +132,12 @@ void drawMonths(QChart* chart, const QVector<YearFigures::Month>& months) {
 }
 
 void drawDebtors(QChart* chart, const QVector<YearFigures::Debtor>& debtors) {
-    clear(chart, QStringLiteral("未收款最多的购货单位（截至今天）"));
+    const QString title = QStringLiteral("未收款最多的购货单位（截至今天）");
+    if (debtors.isEmpty()) {
+        clear(chart, title + QStringLiteral("：没有未收款的发票"));
+        return;
+    }
+    clear(chart, title);
     auto* unpaid = new QBarSet(QStringLiteral("未收款金额"));
     QStringList names;
     double largest = 0;

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QValueAxis>
 
 namespace {
 
@@ -73,6 +74,7 @@ private slots:
     void shortNames_data();
     void shortNames();
     void yearChartLongBuyerNames();
+    void yearChartOfSmallAmountsAllCollected();
 };
 
 void ReportWindowsTest::ageingWindow() {
@@ -220,7 +222,8 @@ void ReportWindowsTest::yearChartLongBuyerNames() {
         if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
             drawn << text->toPlainText();
     for (const QString& label : axis->categories())
-        QVERIFY2(drawn.contains(label), qPrintable(label + QStringLiteral(" / ") + drawn.join(u'|')));
+        QVERIFY2(drawn.contains(label),
+                 qPrintable(label + QStringLiteral(" / ") + drawn.join(u'|')));
 
     auto* view = form.findChild<QChartView*>(QStringLiteral("debtorChart"));
     const QPointF bar = chart->mapToPosition(QPointF(0, 0), chart->series().value(0));
@@ -240,6 +243,29 @@ void ReportWindowsTest::yearChartLongBuyerNames() {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     for (const QString& buyer : buyers)
         QVERIFY2(printed.contains(buyer), qPrintable(printed));
+}
+
+// Small amounts put whole, different figures under the ticks; with everything collected the
+// debtors' chart says so instead of drawing empty axes.
+void ReportWindowsTest::yearChartOfSmallAmountsAllCollected() {
+    InvoiceFixture f;
+    const QDate today = QDate::currentDate();
+    f.addHeader(1, {{"购货单位名称", "甲公司"},
+                    {"开票日期", today},
+                    {"小写金额", QVariant::fromValue(Currency::fromFen(50))},
+                    {"是否收款", true},
+                    {"收款日期", today}});
+    TYearChartForm form(f.db());
+    form.show();
+    auto* axis = qobject_cast<QValueAxis*>(form.monthChart()->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    QVERIFY2(step >= 1 && step == std::round(step), qPrintable(QString::number(step)));
+    QVERIFY(axis->max() >= 0.5);
+    QVERIFY(form.debtorChart()->series().isEmpty());
+    QVERIFY(form.debtorChart()->axes().isEmpty());
+    QVERIFY2(form.debtorChart()->title().endsWith(QStringLiteral("没有未收款的发票")),
+             qPrintable(form.debtorChart()->title()));
 }
 
 QTEST_MAIN(ReportWindowsTest)
