@@ -140,6 +140,18 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
     else
         return false;
     rowSet_->moveTo(index.row());
-    rowSet_->setValue(column, typed);
+    // A cell left as it was changes nothing: a new row the user only passed through can still
+    // be let go, and an empty cell does not turn into an empty text.
+    if (!unchanged(rowSet_->value(column), typed))
+        rowSet_->setValue(column, typed);
     return true;
+}
+
+bool RowSetModel::unchanged(const QVariant& stored, const QVariant& typed) {
+    const auto empty = [](const QVariant& v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    if (empty(stored) || empty(typed))
+        return empty(stored) && empty(typed);
+    return stored == typed;
 }

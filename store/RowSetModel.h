@@ -38,6 +38,7 @@ private:
     bool isCell(const QModelIndex& index) const;
     int sourceRow(int row) const;
     bool isYesNo(int section) const;
+    static bool unchanged(const QVariant& stored, const QVariant& typed);
     void reset();
     void noteCurrentRow();
 

@@ -580,9 +580,11 @@ void MasterDataWindowsTest::partyRowsByKeys() {
     press(Qt::Key_Tab);
     QCOMPARE(grid->view()->currentIndex(), grid->view()->model()->index(2, 0));
     typeText("丙");
-    press(Qt::Key_Tab);
+    for (int column = 0; column < 4; ++column)
+        press(Qt::Key_Tab); // past the last column: a new row, left empty
+    QCOMPARE(m.ghqry.rowCount(), 4);
     MessageRecorder boxes;
-    window.SpeedButton2Click();
+    QTest::mouseClick(window.findChild<QPushButton*>("SpeedButton2"), Qt::LeftButton);
     QCOMPARE(m.values("购货单位", "单位名称"), (QVariantList{"甲", "乙", "丙"}));
     QCOMPARE(m.values("购货单位", "开户行及帐号").mid(0, 2), (QVariantList{"甲-银行", "乙-银行"}));
 }
